@@ -115,7 +115,8 @@ bool DrawFillsPicture(SDL_Renderer* renderer, const std::vector<FilledRect>& rec
 }
 
 // The other renderers: every rectangle's two triangles in one geometry call, the same triangles
-// DrawRect would hand over one rectangle at a time.
+// DrawRect would hand over one rectangle at a time. The rectangles are opaque, so they are copied
+// unblended: the same pixels, without reading the frame back under every one of them.
 bool DrawFillsGeometry(SDL_Renderer* renderer, const std::vector<FilledRect>& rects) {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
@@ -131,7 +132,7 @@ bool DrawFillsGeometry(SDL_Renderer* renderer, const std::vector<FilledRect>& re
             vertices.push_back(SDL_Vertex{Place(place, corner[0], corner[1]), color, {0, 0}});
         for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(first + k);
     }
-    SDL_SetRenderDrawBlendMode(renderer, BlendModeFor(Pen.blend));
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     return SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
                               indices.data(), static_cast<int>(indices.size())) == 0;
 }

@@ -21,6 +21,7 @@ struct ImageRec {
     SDL_Texture* texture = nullptr;
     int columns = 1;          // frames per row of the texture
     bool textureStale = true; // the pixels changed since the texture was filled
+    bool opaque = false;      // every pixel of every frame has alpha 255 after the mask
 };
 
 // Slot 0 is the empty image.
@@ -48,10 +49,22 @@ bool Opaque(const ImageRec& rec, int frame, int x, int y) {
     return AlphaOf(rec.pixels[PixelIndex(rec, frame, x, y)]) != 0;
 }
 
-void ApplyMask(ImageRec& rec) {
-    if ((rec.flags & ImageMasked) == 0) return;
-    for (uint32_t& p : rec.pixels)
-        if ((p & 0x00FFFFFFu) == 0) p = 0;
+// Applies the mask and notes whether the image covers every pixel it is drawn on, which lets an
+// unblended copy stand in for blending.
+void PreparePixels(ImageRec& rec) {
+    if ((rec.flags & ImageMasked) != 0)
+        for (uint32_t& p : rec.pixels)
+            if ((p & 0x00FFFFFFu) == 0) p = 0;
+    rec.opaque =
+        std::all_of(rec.pixels.begin(), rec.pixels.end(), [](uint32_t p) { return AlphaOf(p) == 255; });
+}
+
+// Blending an opaque picture drawn at full alpha and without rotation gives exactly its own pixels, so
+// the renderer may copy instead: on the software renderer an unblended scaled copy costs a fraction of
+// a blended one, and full-screen pictures (the backdrops) are the bulk of a frame.
+SDL_BlendMode ImageBlendMode(const ImageRec& rec, SDL_Color color) {
+    if (rec.opaque && Pen.blend == 1 && color.a == 255 && Pen.rotation == 0.0f) return SDL_BLENDMODE_NONE;
+    return BlendModeFor(Pen.blend);
 }
 
 // A pixel index from a coordinate in frame pixels, held within -1..limit first so that far-away or
@@ -70,7 +83,7 @@ int AddImage(ImageRec rec) {
     rec.used = true;
     rec.handleX = CentreOn ? static_cast<float>(rec.frameW) * 0.5f : 0.0f;
     rec.handleY = CentreOn ? static_cast<float>(rec.frameH) * 0.5f : 0.0f;
-    ApplyMask(rec);
+    PreparePixels(rec);
     for (size_t i = 1; i < Images.size(); i++) {
         if (!Images[i].used) {
             Images[i] = std::move(rec);
@@ -323,7 +336,7 @@ void GrabImage(int image, int x, int y) {
     Pixmap grab = GrabScreen(x, y, rec->frameW, rec->frameH);
     if (PixmapEmpty(grab)) return;
     std::copy(grab.pixels.begin(), grab.pixels.end(), rec->pixels.begin());
-    ApplyMask(*rec);
+    PreparePixels(*rec);
     rec->textureStale = true;
 }
 
@@ -338,7 +351,7 @@ void DrawImage(int image, float x, float y, int frame) {
     if (renderer == nullptr || rec == nullptr || frame < 0 || frame >= rec->frames) return;
     if (!ReadyTexture(renderer, *rec)) return;
     SDL_Color color = PenColor();
-    SDL_SetTextureBlendMode(rec->texture, BlendModeFor(Pen.blend));
+    SDL_SetTextureBlendMode(rec->texture, ImageBlendMode(*rec, color));
     SDL_SetTextureColorMod(rec->texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(rec->texture, color.a);
     SDL_Rect src = FrameRect(*rec, frame);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 #include "platform/area.h"
 #include "platform/clock.h"
@@ -47,6 +48,27 @@ TEST_F(DrawPixels, RotatedScaledAlphaImageLandsWhereExpected) {
     EXPECT_TRUE(ColourNear(PixelAt(193, 150), 0, 255, 0));      // the turned frame is 10 pixels wide
     EXPECT_TRUE(ColourNear(PixelAt(200, 138), 0, 255, 0));      // and 20 high
     EXPECT_TRUE(ColourNear(PixelAt(200, 162), 0, 255, 0));
+}
+
+// An opaque picture at full alpha may be copied rather than blended: the same pixels either way, and a
+// turned one still leaves the background in the corners around it.
+TEST_F(DrawPixels, OpaquePictureGivesItsOwnPixelsAndTurnedKeepsTheCornersAround) {
+    OpenDisplayFor(400, 300, 800, 600);
+    FillArea(0, 255, 0, 800, 600);
+    SetCentreHandles(true);
+    int image = RedBlueImage(0);
+    SetScale(10, 10);
+    DrawImage(image, 200, 300, 0); // 20 x 10 display pixels centred on (100, 150)
+    EXPECT_TRUE(ColourNear(PixelAt(95, 150), 255, 0, 0));
+    EXPECT_TRUE(ColourNear(PixelAt(105, 150), 0, 0, 255));
+    EXPECT_TRUE(ColourNear(PixelAt(89, 150), 0, 255, 0));
+
+    SetScale(20, 40); // 40 x 40 display pixels
+    SetRotation(45);
+    DrawImage(image, 600, 300, 0); // centred on (300, 150)
+    EXPECT_TRUE(ColourNear(PixelAt(300, 150), 255, 0, 0) || ColourNear(PixelAt(300, 150), 0, 0, 255));
+    for (auto [x, y] : {std::pair{282, 132}, {318, 132}, {282, 168}, {318, 168}})
+        EXPECT_TRUE(ColourNear(PixelAt(x, y), 0, 255, 0)) << x << "," << y;
 }
 
 TEST_F(DrawPixels, NegativeScaleMirrorsAboutTheHandle) {
