@@ -75,7 +75,7 @@ Image SiteLogo() {
         Colour base = t < 0.45f ? Mix(Col(0xFFFFFF), Col(0xF07060), t / 0.45f)
                                 : Mix(Col(0xE04848), Col(0xA02838), (t - 0.45f) / 0.55f);
         float stripe = std::sin((px * 0.9f + py * 0.5f) * 0.16f);
-        return stripe > 0.6f ? Col(0x402030) : base;
+        return stripe > 0.82f ? Scale(base, 0.62f) : base;
     });
     Outline(c, 3, Ink());
     Glint(c, x + w - 4, y + 4, 11);
