@@ -64,17 +64,22 @@ Image FrameworkLogo() {
     return Resolve(c);
 }
 
+// In the framework logo's colours: reel red, film grey and white, with dark tabby stripes.
 Image SiteLogo() {
     Canvas c = MakeCanvas(288, 96, 3);
     float u = 6.4f, w = LetteringWidth("BRINDLE", u);
-    float x = (288 - w) / 2, y = 26;
-    // Tabby stripes across warm amber letters.
+    float x = (288 - w) / 2, y = 24;
+    Lettering(c, "BRINDLE", x + 4, y + 5, u, Flat(Col(0x303040)));
     Lettering(c, "BRINDLE", x, y, u, [=](float px, float py) {
+        float t = std::clamp((py - y) / (7 * u), 0.0f, 1.0f);
+        Colour base = t < 0.45f ? Mix(Col(0xFFFFFF), Col(0xF07060), t / 0.45f)
+                                : Mix(Col(0xE04848), Col(0xA02838), (t - 0.45f) / 0.55f);
         float stripe = std::sin((px * 0.9f + py * 0.5f) * 0.16f);
-        Colour base = Mix(Col(0xF8B850), Col(0xB86420), std::clamp((py - y) / (7 * u), 0.0f, 1.0f));
-        return stripe > 0.55f ? Scale(base, 0.62f) : base;
+        return stripe > 0.82f ? Scale(base, 0.62f) : base;
     });
     Outline(c, 3, Ink());
+    Glint(c, x + w - 4, y + 4, 11);
+    Glint(c, x + 2.5f * u, y + 6 * u, 7);
     return Resolve(c);
 }
 

@@ -1,9 +1,9 @@
 // The title screen's landscape (menu.png), the badge strip and the backdrop tile.
 //
 // Menu art: three layers the title screen draws huge (frame 0 at 24 times, frames 1 and 2 at 14
-// times) over the moving backdrop, so they are built of a few large, smooth shapes with clear
-// outlines: frame 0 far mountains under a moon, frame 1 a pine-topped cliff on the left, frame 2 the
-// crystal ground in front; frame 3 is a spare cloud.
+// times) over the moving backdrop, so they are built of a few bold shapes in flat colours with crisp
+// one-pixel outlines: frame 0 far mountains under a moon, frame 1 a pine-topped cliff on the left, frame 2
+// the crystal ground in front; frame 3 is a spare cloud.
 #include <algorithm>
 #include <cmath>
 
@@ -14,58 +14,68 @@ namespace {
 
 constexpr float Pi = 3.14159265f;
 
+// Menu art is painted one sample a pixel in flat colours, so every large pixel on the title screen
+// is a deliberate one: no soft edges, no gradients that turn into bands of blocks.
+Canvas MenuCanvas() {
+    return MakeCanvas(64, 64, 1);
+}
+
 Image FarMountains() {
-    Canvas c = MakeCanvas(64, 64, 6);
-    // Moon with two craters.
-    Disc(c, 46, 19, 6.5f, Ball(46, 19, 6.5f, Col(0xFFF2C0)));
-    Disc(c, 44, 17, 1.4f, Flat(Col(0xE8D8A0)));
-    Disc(c, 48.5f, 21.5f, 1.0f, Flat(Col(0xE8D8A0)));
-    // Two ranges, the far one paler.
-    std::vector<Pt> far = {{0, 64},  {0, 38},  {8, 31},  {15, 36}, {24, 27}, {33, 35},
+    Canvas c = MenuCanvas();
+    // A moon with a shaded crescent and two craters.
+    Disc(c, 46, 18, 7, Flat(Col(0xFFF0B0)));
+    Fill(
+        c, 38, 10, 54, 26,
+        [](float x, float y) {
+            return std::hypot(x - 44, y - 15.5f) > 7.5f && std::hypot(x - 46, y - 18) <= 7;
+        },
+        Flat(Col(0xE0C878)));
+    Disc(c, 44, 16, 1.5f, Flat(Col(0xE0C878)));
+    Disc(c, 48.5f, 21, 1.0f, Flat(Col(0xE0C878)));
+    // Two ranges in two flat tones each, with snow caps.
+    std::vector<Pt> far = {{0, 64},  {0, 38},  {8, 30},  {15, 36}, {24, 26}, {33, 35},
                            {40, 30}, {50, 37}, {58, 31}, {64, 35}, {64, 64}};
-    Poly(c, far, VGrad(Col(0x8C84D8), Col(0x4A3E98), 27, 52));
-    std::vector<Pt> snow = {{24, 27}, {27.5f, 30.5f}, {25.5f, 30}, {24, 31.5f}, {22, 29.6f}, {20.5f, 30.6f}};
-    Poly(c, snow, Flat(Col(0xF0F0FF)));
-    Poly(c, {{8, 31}, {10.5f, 33.2f}, {8.5f, 33}, {6.8f, 34.3f}, {5.6f, 33.4f}}, Flat(Col(0xF0F0FF)));
-    Poly(c, {{58, 31}, {60.5f, 33}, {58.5f, 32.8f}, {56.5f, 34}, {55.2f, 33.2f}}, Flat(Col(0xF0F0FF)));
+    Poly(c, far, Flat(Col(0x7066C0)));
+    Poly(c, {{24, 26}, {29, 31}, {26, 30}, {24, 32}, {21, 30}, {19, 31}}, Flat(Col(0xF0F0FF)));
+    Poly(c, {{8, 30}, {11, 33}, {8.5f, 32.5f}, {6, 34}, {5, 33}}, Flat(Col(0xF0F0FF)));
+    Poly(c, {{58, 31}, {61, 33.5f}, {58.5f, 33}, {56, 34.5f}, {55, 33.5f}}, Flat(Col(0xF0F0FF)));
     std::vector<Pt> nearRange = {{0, 64},  {0, 46},  {11, 39}, {19, 45}, {29, 40},
                                  {38, 47}, {47, 41}, {56, 46}, {64, 42}, {64, 64}};
-    Poly(c, nearRange, VGrad(Col(0x5A4CB0), Col(0x2E2468), 39, 58));
-    Outline(c, 0.5f, Col(0x1C1440));
+    Poly(c, nearRange, Flat(Col(0x40348C)));
+    Outline(c, 1, Ink());
     return Resolve(c);
 }
 
 Image Cliff() {
-    Canvas c = MakeCanvas(64, 64, 6);
+    Canvas c = MenuCanvas();
     std::vector<Pt> rock = {{0, 64},  {0, 30},  {6, 28},  {14, 31}, {22, 36},
                             {27, 44}, {31, 52}, {36, 58}, {44, 62}, {50, 64}};
-    Poly(c, rock, [](float x, float y) {
-        Colour top = Col(0x3E9A6A), deep = Col(0x1E4A50);
-        float t = std::clamp((y - 28) / 30, 0.0f, 1.0f);
-        Colour g = Mix(top, deep, t);
-        return std::sin(x * 0.9f + y * 0.4f) > 0.8f ? Scale(g, 0.88f) : g;
-    });
-    // Pines: stacked triangles on trunks.
+    Poly(c, rock, Flat(Col(0x2E7A5E)));
+    // A lit top edge and one dark ledge line give the rock its form.
+    Poly(c, {{0, 30}, {6, 28}, {14, 31}, {22, 36}, {24, 39}, {14, 34}, {6, 32}, {0, 33}},
+         Flat(Col(0x48A878)));
+    Poly(c, {{0, 46}, {10, 44}, {20, 48}, {28, 54}, {18, 51}, {8, 48}, {0, 49}}, Flat(Col(0x1E5048)));
+    // Pines: three flat triangles on a trunk.
     const float pines[][3] = {{5, 28, 1.0f}, {12, 30.5f, 0.8f}, {19, 34, 0.65f}};
     for (const auto& p : pines) {
         float x = p[0], y = p[1], s = p[2];
         Box(c, x - 0.8f * s, y - 3 * s, x + 0.8f * s, y + 0.5f, Flat(Col(0x5A3420)));
         for (int k = 0; k < 3; ++k) {
             float ty = y - 3 * s - static_cast<float>(k) * 3.4f * s, w = (5.0f - static_cast<float>(k)) * s;
-            Poly(c, {{x - w, ty}, {x, ty - 5.5f * s}, {x + w, ty}},
-                 VGrad(Col(0x58C080), Col(0x1E6A48), ty - 5.5f * s, ty));
+            Poly(c, {{x - w, ty}, {x, ty - 5.5f * s}, {x + w, ty}}, Flat(Col(0x1E6A48)));
+            Poly(c, {{x - w, ty}, {x, ty - 5.5f * s}, {x, ty}}, Flat(Col(0x50B878)));
         }
     }
     // A little crystal cluster glowing in the rock.
-    Poly(c, {{24, 50}, {25.5f, 43}, {27, 50}}, VGrad(Col(0xC0F4FF), Col(0x40A0F0), 43, 50));
-    Poly(c, {{26.5f, 51}, {29, 45.5f}, {30, 52}}, VGrad(Col(0xFFC0F0), Col(0xD050C0), 45, 52));
-    Outline(c, 0.5f, Col(0x1C1440));
+    Poly(c, {{24, 50}, {25.5f, 43}, {27, 50}}, Flat(Col(0x80D8FF)));
+    Poly(c, {{26.5f, 51}, {29, 45.5f}, {30, 52}}, Flat(Col(0xFF80D8)));
+    Outline(c, 1, Ink());
     return Resolve(c);
 }
 
 // A floating island of crystal rock, kept inside the frame so that no edge of the layer shows.
 Image CrystalGround() {
-    Canvas c = MakeCanvas(64, 64, 6);
+    Canvas c = MenuCanvas();
     Fill(
         c, 2, 42, 62, 63,
         [](float x, float y) {
@@ -75,11 +85,7 @@ Image CrystalGround() {
                 49.0f + 12.0f * std::sqrt(std::max(0.0f, 1 - u * u)) - 2.0f * std::fabs(std::sin(x * 0.35f));
             return x > 3 && x < 61 && y >= top && y <= bottom;
         },
-        [](float x, float y) {
-            Colour c = y < 49.5f ? Col(0xA070E0)
-                                 : Mix(Col(0x6A44B0), Col(0x2E1E60), std::clamp((y - 49) / 12, 0.0f, 1.0f));
-            return std::sin(x * 0.8f - y * 0.6f) > 0.85f ? Scale(c, 0.85f) : c;
-        });
+        [](float, float y) { return y < 50 ? Col(0xA070E0) : (y < 56 ? Col(0x6A44B0) : Col(0x40287A)); });
     // Crystal spires on the island: tall at both ends, small ones between, the middle left open.
     struct Spire {
         float x, base, top, w;
@@ -99,15 +105,21 @@ Image CrystalGround() {
               {s.x + s.w, s.base}},
              [=](float x, float) { return x < s.x ? Mix(base, Col(0xFFFFFF), 0.45f) : Scale(base, 0.75f); });
     }
-    Outline(c, 0.5f, Col(0x1C1440));
+    Outline(c, 1, Ink());
     return Resolve(c);
 }
 
 Image Cloud() {
-    Canvas c = MakeCanvas(64, 64, 6);
+    Canvas c = MenuCanvas();
     const float puffs[][3] = {{20, 36, 9}, {31, 30, 11}, {43, 35, 9}, {32, 39, 10}};
-    for (const auto& p : puffs) Disc(c, p[0], p[1], p[2], VGrad(Col(0xFFFFFF), Col(0xB8C0E8), 20, 48));
-    Outline(c, 0.5f, Col(0x1C1440));
+    for (const auto& p : puffs) Disc(c, p[0], p[1], p[2], Flat(Col(0xFFFFFF)));
+    Box(c, 12, 40, 52, 49, Flat(Col(0xC0C8EC))); // the shaded underside
+    Erase(c, 0, 40, 64, 64, [&puffs](float x, float y) {
+        for (const auto& p : puffs)
+            if (std::hypot(x - p[0], y - p[1]) <= p[2]) return false;
+        return true;
+    });
+    Outline(c, 1, Ink());
     return Resolve(c);
 }
 
@@ -264,14 +276,16 @@ Image Backdrop() {
             float edge = (d2 - d1) / 2; // distance to the border with the nearest other stone
             float grain = TileNoise(px / 8, py / 8, size / 8, 11) * 0.6f +
                           TileNoise(px / 32, py / 32, size / 32, 12) * 0.4f;
-            Colour stone = Mix(Col(0x464A66), Col(0x55587A), best->tone);
-            stone = Scale(stone, 0.9f + 0.16f * grain);
+            // Dim, nearly grey stones: the game tints the backdrop blue, and it has to sit well below
+            // everything the player touches.
+            Colour stone = Mix(Col(0x3C3C40), Col(0x444448), best->tone);
+            stone = Scale(stone, 0.94f + 0.08f * grain);
             // Light from the upper left on the rim of each stone.
             float lx = (px - bx) / std::max(d1, 1.0f), ly = (py - by) / std::max(d1, 1.0f);
             float rim = std::clamp(1.0f - edge / 9.0f, 0.0f, 1.0f);
             float lit = -(lx * 0.6f + ly * 0.8f);
-            stone = Scale(stone, 1.0f + 0.22f * rim * lit);
-            Colour c = edge < 1.6f ? Col(0x2C2E46) : stone;
+            stone = Scale(stone, 1.0f + 0.1f * rim * lit);
+            Colour c = edge < 1.6f ? Col(0x2C2C32) : stone;
             PutPixel(img, x, y,
                      Rgb(static_cast<int>(c.r), static_cast<int>(c.g), static_cast<int>(c.b)) | 0x010101);
         }

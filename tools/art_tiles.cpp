@@ -17,10 +17,12 @@ const Colour Feet = Col(0xD0501E);
 struct Pose {
     float bob = 0;    // body moved down by this many pixels
     float squash = 0; // extra width, less height
+    float lean = 0;   // body and head shifted forward (+) by this many pixels
     float sway = 0;   // antenna tip sideways
     float footA = 0;  // front foot forward (+) / back (-)
     float footB = 0;
     float liftA = 0, liftB = 0;
+    float armA = 0, armB = 0; // front and back hand forward (+) / back (-)
     bool blink = false;
 };
 
@@ -28,36 +30,51 @@ void Sparkle(Canvas& c, float x, float y, float s, Colour col) {
     StarGlint(c, x, y, s, 0.28f, col);
 }
 
-// Flonder: a round orange critter with a glowing feeler, facing right, feet on the bottom row.
+// Flonder: a round orange critter with a glowing feeler, stubby arms and big feet, facing right, feet on
+// the bottom row. The back foot and hand are drawn darker and first, so the limbs read as a pair in
+// every pose, and a thick dark outline keeps the shape clear over any wall or backdrop.
 Image Player(const Pose& p) {
     Canvas c = MakeCanvas(32, 32);
-    float cy = 18.2f + p.bob, rx = 10.6f + p.squash, ry = 9.4f - p.squash;
-    // Feeler first, so the body overlaps its root.
-    float tipX = 12.5f + p.sway, tipY = 3.6f + p.bob * 0.5f;
-    Line(c, 15.5f, cy - ry + 1.5f, (15.5f + tipX) / 2 - 1.2f, (cy - ry + tipY) / 2, 1.3f, Flat(Feet));
-    Line(c, (15.5f + tipX) / 2 - 1.2f, (cy - ry + tipY) / 2, tipX, tipY, 1.3f, Flat(Feet));
-    Disc(c, tipX, tipY, 2.3f, Ball(tipX, tipY, 2.3f, Col(0xFFF060)));
-    // Feet.
-    Ellipse(c, 11.5f + p.footB, 28.6f - p.liftB, 3.6f, 2.2f,
-            Ball(11.5f + p.footB, 28.0f - p.liftB, 3.6f, Feet));
-    Ellipse(c, 20.5f + p.footA, 28.6f - p.liftA, 3.8f, 2.2f,
-            Ball(20.5f + p.footA, 28.0f - p.liftA, 3.8f, Feet));
+    float cx = 15.5f + p.lean, cy = 17.6f + p.bob, rx = 9.8f + p.squash, ry = 8.8f - p.squash;
+    const Colour backLimb = Scale(Feet, 0.72f);
+    // A limb with a dark rim, so it stays apart from the body and the other limb it overlaps.
+    auto limb = [&c](float x, float y, float rx, float ry, const Paint& paint) {
+        Ellipse(c, x, y, rx + 0.8f, ry + 0.8f, Flat(Ink()));
+        Ellipse(c, x, y, rx, ry, paint);
+    };
+    // Back hand and back foot, behind the body.
+    limb(cx - rx + 0.8f + 0.4f * p.armB, cy + 2.5f + 0.3f * p.armB, 2.2f, 2.2f, Flat(backLimb));
+    limb(12.5f + p.footB, 28.3f - p.liftB, 3.7f, 2.3f, Flat(backLimb));
+    // Feeler, so the body overlaps its root.
+    float tipX = cx - 3.5f + p.sway, tipY = 3.4f + p.bob * 0.7f;
+    float rootX = cx - 0.5f, rootY = cy - ry + 1.5f, midX = (rootX + tipX) / 2 - 1.2f,
+          midY = (rootY + tipY) / 2;
+    Line(c, rootX, rootY, midX, midY, 1.4f, Flat(Feet));
+    Line(c, midX, midY, tipX, tipY, 1.4f, Flat(Feet));
+    Disc(c, tipX, tipY, 2.4f, Ball(tipX, tipY, 2.4f, Col(0xFFF060)));
     // Body and belly.
-    Ellipse(c, 16, cy, rx, ry, Ball(14.5f, cy - 2, rx + 2, Body));
-    Ellipse(c, 18.5f, cy + 3.5f, rx * 0.6f, ry * 0.5f, Ball(17.5f, cy + 2.5f, rx * 0.7f, Belly));
-    // Eyes look right.
-    for (float ex : {15.2f, 21.4f}) {
+    Ellipse(c, cx, cy, rx, ry, Ball(cx - 1.5f, cy - 2, rx + 2, Body));
+    Ellipse(c, cx + 2.5f, cy + 3.3f, rx * 0.58f, ry * 0.5f, Flat(Belly));
+    // Cheek.
+    Ellipse(c, cx + 7.6f, cy + 0.2f, 1.4f, 0.9f, Flat(Col(0xFF5E5E)));
+    // Front foot and front hand, over the body.
+    float footX = 20.0f + p.footA, footY = 28.3f - p.liftA;
+    limb(footX, footY, 3.9f, 2.3f, Ball(footX, footY - 0.7f, 3.9f, Feet));
+    // The front hand sticks out of the body's front edge, swinging up as it comes forward.
+    float handX = cx + rx - 0.6f + 0.4f * p.armA, handY = cy + 3.2f - 0.35f * p.armA;
+    limb(handX, handY, 2.3f, 2.3f, Ball(handX, handY - 0.8f, 2.3f, Col(0xFFB060)));
+    // Eyes look right; a blink closes them to thick lids in the body colour.
+    for (float ex : {cx - 0.6f, cx + 5.6f}) {
         float ey = cy - 3.2f;
         if (p.blink) {
-            Line(c, ex - 2.2f, ey + 0.6f, ex + 2.2f, ey + 0.6f, 1.1f, Flat(Ink()));
+            Ellipse(c, ex, ey, 2.6f, 3.0f, Flat(Scale(Body, 0.8f)));
+            Line(c, ex - 2.4f, ey + 0.8f, ex + 2.4f, ey + 0.8f, 1.6f, Flat(Ink()));
             continue;
         }
         Ellipse(c, ex, ey, 2.5f, 3.0f, Flat(Snow()));
-        Disc(c, ex + 0.9f, ey + 0.5f, 1.45f, Flat(Ink()));
+        Disc(c, ex + 0.9f, ey + 0.5f, 1.5f, Flat(Ink()));
         Disc(c, ex + 0.4f, ey - 0.5f, 0.55f, Flat(Col(0xFFFFFF)));
     }
-    // Cheek.
-    Ellipse(c, 24.6f, cy + 1.0f, 1.4f, 0.9f, Flat(Col(0xFF5E5E)));
     Outline(c, 1.0f, Ink());
     return Resolve(c);
 }
@@ -96,28 +113,28 @@ Image Glimmet(int shape, Colour base, float glintX, float glintY) {
     return Resolve(c);
 }
 
-// A stone block: lit (bright ice) or unlit (dark slate); the same shape, so a lit ledge matches the walls.
-Image Block(bool lit) {
+// The wall, and a lit ledge, which becomes wall: calm glowing ice whose grain repeats every 32 pixels on
+// both axes and has no edges, so a whole floor of it reads as one surface with no visible grid.
+Image IceWall() {
     Canvas c = MakeCanvas(32, 32);
-    Colour base = lit ? Col(0xB8E4FF) : Col(0x7A5A44);
-    Colour light = lit ? Col(0xFFFFFF) : Col(0x9A7A5C);
-    Colour dark = lit ? Col(0x5A9AD8) : Col(0x4A3426);
-    Box(c, 0, 0, 32, 32, [=](float x, float y) {
-        float edge = std::min({x, y, 32 - x, 32 - y});
-        if (edge < 3) return (x < 32 - y && (y < 3 || x < 3)) ? light : dark;
-        float n = 0.5f + 0.5f * std::sin(x * 0.7f + y * 0.3f) * std::sin(y * 0.55f - x * 0.2f);
-        return Mix(base, light, 0.12f * n);
+    Box(c, 0, 0, 32, 32, [](float x, float y) {
+        float grain = 0.6f * TileNoise(x / 4, y / 4, 8, 21) + 0.4f * TileNoise(x / 2, y / 2, 16, 22);
+        float streak = TileNoise((x + y) / 8, (x - y) / 8 + 16, 4, 23); // soft diagonal frost
+        Colour ice = Mix(Col(0x8CC4EC), Col(0xC4E8FF), grain);
+        return Mix(ice, Col(0xE8F6FF), 0.35f * streak * streak);
     });
-    // A crystal vein across the face: glowing when lit, a dull crack when not.
-    Colour vein = lit ? Col(0xFFFFFF) : Col(0x4A3426);
-    Line(c, 7, 9, 13, 14, 1.3f, Flat(vein));
-    Line(c, 13, 14, 12, 21, 1.3f, Flat(vein));
-    Line(c, 13, 14, 22, 17, 1.3f, Flat(vein));
-    if (lit) {
-        Sparkle(c, 22.5f, 9.5f, 3.2f, Col(0xFFFFFF));
-    } else {
-        Box(c, 21, 8, 24, 11, Flat(Col(0x5A4030))); // the glint's dark socket
-    }
+    return Resolve(c);
+}
+
+// An unlit ledge: a dark, warm stone slab with a bevelled rim and a dull crystal waiting to be lit,
+// clearly apart from the bright ice it turns into.
+Image UnlitLedge() {
+    Canvas c = MakeCanvas(32, 32);
+    Bevel(c, 0, 0, 32, 32, 3, Col(0x5A4232));
+    Box(c, 3, 3, 29, 29,
+        [](float x, float y) { return Mix(Col(0x4E382A), Col(0x5E4636), TileNoise(x / 3, y / 3, 11, 24)); });
+    Poly(c, {{16, 9}, {21, 16}, {16, 23}, {11, 16}},
+         [](float x, float) { return x < 16 ? Col(0x6A7A8A) : Col(0x48566A); });
     return Resolve(c);
 }
 
@@ -139,32 +156,35 @@ Image Spikes(bool red) {
     return Resolve(c);
 }
 
-// A soap-bubble shield: a ring with a bright crescent, clear inside so that, drawn three times as
-// large around the player, the player shows through.
+// A soap-bubble shield: a thin ring broken into arcs with a short highlight on its rim, clear inside so
+// that, drawn three times as large around the player, the player shows through and spikes behind it
+// show between the arcs. A dark rim keeps the ring visible over bright ice.
 Image Shield() {
     Canvas c = MakeCanvas(32, 32);
-    float cx = 16, cy = 16, r = 13.5f;
+    float cx = 16, cy = 16, r = 14.2f;
+    auto onRing = [=](float x, float y, float inner, float outer) {
+        float d = std::hypot(x - cx, y - cy);
+        float a = std::atan2(y - cy, x - cx);
+        bool gap = std::fmod(a + 2 * Pi + 0.3f, Pi / 3) < 0.22f; // six narrow gaps
+        return d <= outer && d >= inner && !gap;
+    };
     Fill(
-        c, 0, 0, 32, 32,
-        [=](float x, float y) {
-            float d = std::hypot(x - cx, y - cy);
-            return d <= r && d >= r - 2.2f;
-        },
+        c, 0, 0, 32, 32, [=](float x, float y) { return onRing(x, y, r - 2.2f, r); }, Flat(Ink()));
+    Fill(
+        c, 0, 0, 32, 32, [=](float x, float y) { return onRing(x, y, r - 1.6f, r - 0.5f); },
         [=](float x, float y) {
             float a = std::atan2(y - cy, x - cx);
             float t = 0.5f + 0.5f * std::sin(a * 2 + 1.0f);
-            return Mix(Col(0x60D8FF), Col(0xE070FF), t);
+            return Mix(Col(0x70E8FF), Col(0xF080FF), t);
         });
     Fill(
         c, 0, 0, 32, 32,
         [=](float x, float y) {
-            float d = std::hypot(x - cx, y - cy);
             float a = std::atan2(y - cy, x - cx);
-            return d <= r - 3.6f && d >= r - 5.6f && a < -1.8f && a > -2.9f;
+            return onRing(x, y, r - 1.6f, r - 0.5f) && a < -1.9f && a > -2.7f;
         },
         Flat(Col(0xFFFFFF)));
-    Sparkle(c, 21, 10, 2.6f, Col(0xFFFFFF));
-    Disc(c, 11, 22, 1.1f, Flat(Col(0xCFF4FF)));
+    Sparkle(c, 26.5f, 7, 2.4f, Col(0xFFFFFF));
     return Resolve(c);
 }
 
@@ -196,34 +216,49 @@ Image TimeBonus() {
 
 Image TileSheet() {
     Image sheet = MakeImage(320, 320);
-    for (int k = 0; k < 6; ++k) { // standing: a slow breath and a swaying feeler
+    for (int k = 0; k < 6; ++k) { // standing: a bouncy breath, swaying feeler, hands that bob along
         float ph = static_cast<float>(k) / 6 * 2 * Pi;
         Pose p;
-        p.squash = 0.45f * std::sin(ph);
-        p.bob = 0.45f * std::sin(ph);
-        p.sway = 1.2f * std::sin(ph + 0.8f);
+        p.squash = 0.9f * std::sin(ph);
+        p.bob = 1.1f * std::sin(ph);
+        p.sway = 2.6f * std::sin(ph + 0.8f);
+        p.armA = 0.8f * std::sin(ph + 1.5f);
+        p.armB = -0.8f * std::sin(ph + 1.5f);
         PutFrame(sheet, k, 10, Player(p));
     }
     Pose blink;
     blink.blink = true;
+    blink.squash = 0.4f;
+    blink.bob = 0.4f;
     PutFrame(sheet, 6, 10, Player(blink));
-    for (int k = 0; k < 4; ++k) { // walking: feet swap, body bobs, feeler trails behind
-        float ph = static_cast<float>(k) / 4 * 2 * Pi;
+    // Walking: two contact poses (feet wide apart) and two passing poses (one foot lifted high under the
+    // body, the body up), hands swinging against the feet and the feeler trailing.
+    struct Step {
+        float front, back, liftFront, liftBack, bob;
+    };
+    const Step steps[4] = {{5.0f, -5.0f, 0, 0, 0.8f},
+                           {0.5f, -1.0f, 0, 4.0f, -1.2f},
+                           {-4.5f, 5.5f, 0, 0, 0.8f},
+                           {0.5f, -1.0f, 4.0f, 0, -1.2f}};
+    for (int k = 0; k < 4; ++k) {
         Pose p;
-        p.footA = 3.0f * std::sin(ph);
-        p.footB = -3.0f * std::sin(ph);
-        p.liftA = std::max(0.0f, 2.0f * std::cos(ph));
-        p.liftB = std::max(0.0f, -2.0f * std::cos(ph));
-        p.bob = -0.8f * std::fabs(std::cos(ph));
-        p.sway = -2.2f;
+        p.footA = steps[k].front;
+        p.footB = steps[k].back;
+        p.liftA = steps[k].liftFront;
+        p.liftB = steps[k].liftBack;
+        p.bob = steps[k].bob;
+        p.lean = 1.0f;
+        p.armA = -0.7f * steps[k].front;
+        p.armB = -0.7f * steps[k].back;
+        p.sway = k % 2 == 0 ? -3.0f : -1.8f;
         PutFrame(sheet, 10 + k, 10, Player(p));
     }
     PutFrame(sheet, 14, 10, Glimmet(0, Col(0xFFC820), 23, 12));
     PutFrame(sheet, 15, 10, Glimmet(1, Col(0x40E0FF), 10, 10));
     PutFrame(sheet, 16, 10, Glimmet(2, Col(0xFF50C8), 21, 13));
     PutFrame(sheet, 17, 10, Glimmet(3, Col(0x40E080), 9, 13));
-    PutFrame(sheet, 20, 10, Block(true));
-    PutFrame(sheet, 21, 10, Block(false));
+    PutFrame(sheet, 20, 10, IceWall());
+    PutFrame(sheet, 21, 10, UnlitLedge());
     PutFrame(sheet, 30, 10, Spikes(false));
     PutFrame(sheet, 31, 10, Shield());
     PutFrame(sheet, 32, 10, Spikes(true));

@@ -12,6 +12,9 @@
 namespace glimmet::tools {
 namespace {
 
+// How loud every effect is heard in play (see Loudness); the music plays beneath it.
+constexpr float EffectLoudness = -15.0f;
+
 float Note(int semitonesFromA4) {
     return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f);
 }
@@ -43,28 +46,28 @@ Wave LedgeLit() {
     ring.sustain = 0.2f;
     ring.release = 0.12f;
     Add(w, ring);
-    Finish(w, 0.7f);
+    Finish(w);
     return w;
 }
 
-// 2: a glimmet: a two-note crystal chime with a shimmer.
+// 2: a glimmet: a three-note crystal chime that rings on, with a breath of shimmer.
 Wave Glimmet() {
     Wave w;
     const int notes[] = {19, 26, 31}; // E6, B6, E7
     for (int i = 0; i < 3; ++i) {
-        Voice v = Tone(Osc::Triangle, Note(notes[i]), 0.045f * static_cast<float>(i), 0.04f, 0.5f);
+        Voice v = Tone(Osc::Triangle, Note(notes[i]), 0.045f * static_cast<float>(i), 0.16f, 0.5f);
         v.vibratoHz = 28;
         v.vibrato = 0.006f;
-        v.decay = 0.12f;
-        v.sustain = 0.35f;
-        v.release = 0.18f;
+        v.decay = 0.06f;
+        v.sustain = 0.75f;
+        v.release = 0.2f;
         Add(w, v);
     }
     Voice air = Tone(Osc::Noise, 9000, 0, 0.03f, 0.08f);
     air.release = 0.12f;
     air.lowpass = 7000;
     Add(w, air, 2);
-    Finish(w, 0.75f);
+    Finish(w);
     return w;
 }
 
@@ -85,64 +88,91 @@ Wave Hurt() {
     crunch.release = 0.12f;
     Add(w, crunch, 3);
     Crush(w, 12);
-    Finish(w, 0.8f);
+    Finish(w);
     return w;
 }
 
-// 4: shield: a rising, wobbling power-up sweep.
+// 4: shield, both taken up and breaking spikes: a short thump and crack under a rising, wobbling
+// sweep, so it sounds like a hit as much as a power-up.
 Wave Shield() {
     Wave w;
+    Voice thump = Tone(Osc::Sine, 180, 0, 0.03f, 0.9f);
+    thump.f1 = 55;
+    thump.slide = 0.09f;
+    thump.attack = 0.002f;
+    thump.decay = 0.05f;
+    thump.sustain = 0.4f;
+    thump.release = 0.08f;
+    Add(w, thump);
+    Voice crack = Tone(Osc::Noise, 5000, 0, 0.015f, 0.6f);
+    crack.f1 = 1500;
+    crack.slide = 0.06f;
+    crack.attack = 0.001f;
+    crack.release = 0.06f;
+    crack.lowpass = 4000;
+    Add(w, crack, 4);
     for (int i = 0; i < 2; ++i) {
-        Voice v = Tone(Osc::Square, 260 * (1 + 0.5f * static_cast<float>(i)), 0, 0.32f, 0.35f);
+        Voice v = Tone(Osc::Square, 260 * (1 + 0.5f * static_cast<float>(i)), 0.03f, 0.3f, 0.25f);
         v.f1 = v.f0 * 4;
-        v.slide = 0.35f;
+        v.slide = 0.33f;
         v.duty = 0.5f - 0.25f * static_cast<float>(i);
         v.vibratoHz = 14;
         v.vibrato = 0.05f;
-        v.attack = 0.02f;
+        v.attack = 0.03f;
         v.decay = 0.1f;
         v.sustain = 0.8f;
         v.release = 0.15f;
         v.lowpass = 3500;
         Add(w, v);
     }
-    Finish(w, 0.75f);
+    Finish(w);
     return w;
 }
 
-// 5: time bonus: a quick major arpeggio up to the octave.
+// 5: time bonus: a quick major arpeggio up to the octave, each note plucked.
 Wave TimeBonus() {
     Wave w;
     const int notes[] = {3, 7, 10, 15, 19}; // C5 E5 G5 C6 E6
     for (int i = 0; i < 5; ++i) {
-        Voice v = Tone(Osc::Square, Note(notes[i]), 0.06f * static_cast<float>(i), 0.05f, 0.4f);
+        Voice v = Tone(Osc::Square, Note(notes[i]), 0.06f * static_cast<float>(i), 0.02f, 0.4f);
         v.duty = 0.5f;
-        v.decay = 0.05f;
-        v.sustain = 0.5f;
+        v.attack = 0.003f;
+        v.decay = 0.04f;
+        v.sustain = 0.25f;
         v.release = i == 4 ? 0.25f : 0.04f;
         v.lowpass = 4500;
         Add(w, v);
     }
-    Finish(w, 0.75f);
+    Finish(w);
     return w;
 }
 
-// 6: the warning beep of the last seconds: one clean, urgent tone.
+// 6: the warning beep of the last seconds: a quick high "bi-beep" of rounded tones, urgent without
+// the buzz of a bare square wave.
 Wave Warning() {
     Wave w;
-    Voice v = Tone(Osc::Square, 988, 0, 0.11f, 0.5f);
-    v.duty = 0.5f;
-    v.attack = 0.004f;
-    v.decay = 0.02f;
-    v.sustain = 0.9f;
-    v.release = 0.03f;
-    v.lowpass = 3000;
-    Add(w, v);
-    Finish(w, 0.7f);
+    for (int i = 0; i < 2; ++i) {
+        float at = 0.075f * static_cast<float>(i);
+        Voice v = Tone(Osc::Triangle, 1175, at, 0.035f, 0.6f); // D6
+        v.attack = 0.003f;
+        v.decay = 0.04f;
+        v.sustain = 0.55f;
+        v.release = 0.04f;
+        Add(w, v);
+        Voice edge = Tone(Osc::Square, 1175, at, 0.035f, 0.12f);
+        edge.attack = 0.003f;
+        edge.decay = 0.03f;
+        edge.sustain = 0.3f;
+        edge.release = 0.03f;
+        edge.lowpass = 1800;
+        Add(w, edge);
+    }
+    Finish(w);
     return w;
 }
 
-// 98: the menu blip; 99: a softer, lower bloop.
+// 98: the menu blip; 99: a softer, lower bloop. A short room tail keeps them from sounding clipped
+// off, and as loud as the longer effects without a sharper attack.
 Wave MenuBlip() {
     Wave w;
     Voice v = Tone(Osc::Square, 520, 0, 0.05f, 0.5f);
@@ -152,7 +182,8 @@ Wave MenuBlip() {
     v.release = 0.05f;
     v.lowpass = 4000;
     Add(w, v);
-    Finish(w, 0.6f);
+    Room(w, 0.1f, 0.35f);
+    Finish(w);
     return w;
 }
 
@@ -163,7 +194,8 @@ Wave MenuBloop() {
     v.slide = 0.1f;
     v.release = 0.06f;
     Add(w, v);
-    Finish(w, 0.6f);
+    Room(w, 0.1f, 0.35f);
+    Finish(w);
     return w;
 }
 
@@ -185,7 +217,7 @@ Wave Fanfare() {
         body.release = 0.2f;
         Add(w, body);
     }
-    Finish(w, 0.75f);
+    Finish(w);
     return w;
 }
 
@@ -355,15 +387,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_sounds: cannot write %s\n", path.c_str());
         status = 1;
     };
-    write(game + "/001.wav", LedgeLit());
-    write(game + "/002.wav", Glimmet());
-    write(game + "/003.wav", Hurt());
-    write(game + "/004.wav", Shield());
-    write(game + "/005.wav", TimeBonus());
-    write(game + "/006.wav", Warning());
-    write(game + "/098.wav", MenuBlip());
-    write(game + "/099.wav", MenuBloop());
-    write(common + "/badgeget.wav", Fanfare());
+    // Every effect at one loudness as the game plays it: the volume is the one the game asks for.
+    struct Effect {
+        std::string path;
+        Wave (*make)();
+        float playVolume;
+    };
+    const Effect effects[] = {
+        {game + "/001.wav", LedgeLit, 1},       {game + "/002.wav", Glimmet, 0.6f},
+        {game + "/003.wav", Hurt, 1},           {game + "/004.wav", Shield, 1},
+        {game + "/005.wav", TimeBonus, 1},      {game + "/006.wav", Warning, 1},
+        {game + "/098.wav", MenuBlip, 1},       {game + "/099.wav", MenuBloop, 1},
+        {common + "/badgeget.wav", Fanfare, 1},
+    };
+    for (const Effect& e : effects) {
+        Wave w = e.make();
+        if (!SetLoudness(w, EffectLoudness, e.playVolume))
+            std::fprintf(stderr, "make_sounds: %s falls short of %.1f dB\n", e.path.c_str(),
+                         static_cast<double>(EffectLoudness));
+        write(e.path, w);
+    }
     for (int kit = 1; kit <= 4; ++kit)
         for (int n = 1; n <= 8; ++n)
             write(music + "/d" + std::to_string(kit) + "-" + std::to_string(n) + ".wav", Drum(kit, n));

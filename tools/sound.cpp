@@ -112,7 +112,8 @@ void Add(Wave& w, const Voice& v, uint32_t seed) {
         float s = 0;
         switch (v.osc) {
         case Osc::Square:
-            s = phase < v.duty ? 1.0f : -1.0f;
+            // A pulse whose two levels balance over a period, so narrow pulses carry no DC offset.
+            s = phase < v.duty ? 2 * (1 - v.duty) : -2 * v.duty;
             break;
         case Osc::Saw:
             s = 2 * phase - 1;
@@ -158,6 +159,21 @@ void Room(Wave& w, float seconds, float level) {
 }
 
 void Finish(Wave& w, float peak) {
+    // A one-pole DC blocker at about 20 Hz, well below any pitch here, then what mean is left.
+    const float keep = std::exp(-TwoPi * 20.0f / SampleRate);
+    float inPrev = 0, outPrev = 0;
+    for (float& s : w) {
+        float in = s;
+        s = in - inPrev + keep * outPrev;
+        inPrev = in;
+        outPrev = s;
+    }
+    if (!w.empty()) {
+        double sum = 0;
+        for (float s : w) sum += s;
+        auto mean = static_cast<float>(sum / static_cast<double>(w.size()));
+        for (float& s : w) s -= mean;
+    }
     float top = 0;
     for (float s : w) top = std::max(top, std::fabs(s));
     if (top > 0)
@@ -168,6 +184,30 @@ void Finish(Wave& w, float peak) {
         w[i] *= g;
         w[w.size() - 1 - i] *= g;
     }
+}
+
+float Loudness(const Wave& w, float volume) {
+    const size_t window = SampleRate / 5, step = SampleRate / 100;
+    // Running sums of squares, so each window costs two lookups.
+    std::vector<double> energy(w.size() + 1, 0.0);
+    for (size_t i = 0; i < w.size(); ++i) energy[i + 1] = energy[i] + static_cast<double>(w[i]) * w[i];
+    double loudest = 0;
+    for (size_t at = 0;; at += step) {
+        size_t end = std::min(w.size(), at + window);
+        loudest = std::max(loudest, energy[end] - energy[std::min(at, end)]);
+        if (end == w.size()) break;
+    }
+    double rms = std::sqrt(loudest / static_cast<double>(window)) * volume;
+    return rms > 0 ? static_cast<float>(20 * std::log10(rms)) : -200.0f;
+}
+
+bool SetLoudness(Wave& w, float db, float volume, float ceiling) {
+    float now = Loudness(w, volume), top = 0;
+    for (float s : w) top = std::max(top, std::fabs(s));
+    if (top <= 0) return false;
+    float gain = std::pow(10.0f, (db - now) / 20), most = ceiling / top;
+    for (float& s : w) s *= std::min(gain, most);
+    return gain <= most;
 }
 
 } // namespace glimmet::tools

@@ -43,7 +43,16 @@ void Crush(Wave& w, int levels);                      // fewer amplitude steps, 
 // A small room: softened echoes at uneven delays over `seconds`, dying away from `level`; the wave
 // grows by `seconds`, so a short hit leaves a tail instead of dead silence.
 void Room(Wave& w, float seconds, float level);
-// Fades the first and last few milliseconds and scales the loudest sample to `peak`.
+// Takes out any DC offset (a gentle high-pass, then the mean), fades the first and last few
+// milliseconds and scales the loudest sample to `peak`.
 void Finish(Wave& w, float peak = 0.8f);
+
+// How loud a sound is heard: the RMS of its loudest 200 ms, in dB below full scale, at a playback
+// volume of `volume`. A sound shorter than the window counts as padded with silence, so a short blip
+// needs a higher level than a long chime to sound as loud, as it does to the ear.
+float Loudness(const Wave& w, float volume = 1.0f);
+// Scales a finished sound so that, played at `volume`, its Loudness is `db`; the loudest sample stays
+// below `ceiling`, and false says the sound cannot reach `db` without going past it.
+bool SetLoudness(Wave& w, float db, float volume, float ceiling = 0.95f);
 
 } // namespace glimmet::tools

@@ -1,8 +1,9 @@
 // The game data made by the build: every file the game loads is there, with the sizes and frame
-// counts it cuts them into, the mask rule kept, the frames it names drawn, sounds that are clean, and
-// the same bytes when the tools run again.
+// counts it cuts them into, the mask rule kept, the frames it names drawn, sounds that are clean (no
+// clipping, no DC offset) and equally loud in play, and the same bytes when the tools run again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -152,8 +153,7 @@ TEST(GameData, BackdropRepeatsWithoutSeams) {
         for (int i = 0; i < 512; ++i) {
             uint32_t a = tools::PixelAt(wall, x0 < 0 ? i : x0, y0 < 0 ? i : y0);
             uint32_t b = tools::PixelAt(wall, x1 < 0 ? i : x1, y1 < 0 ? i : y1);
-            sum += std::abs(RedOf(a) - RedOf(b)) +
-                   std::abs(GreenOf(a) - GreenOf(b)) +
+            sum += std::abs(RedOf(a) - RedOf(b)) + std::abs(GreenOf(a) - GreenOf(b)) +
                    std::abs(BlueOf(a) - BlueOf(b));
         }
         return sum / 512;
@@ -193,6 +193,9 @@ TEST(GameData, SoundsAreShortCleanMonoPcm) {
         for (float v : w) peak = std::max(peak, std::fabs(v));
         EXPECT_GT(peak, 0.3f) << s.name;
         EXPECT_LT(peak, 0.99f) << s.name << " clips";
+        double sum = 0;
+        for (float v : w) sum += v;
+        EXPECT_LT(std::fabs(sum / static_cast<double>(w.size())), 0.01) << s.name << " has a DC offset";
         // Faded edges: no click at the start or the end.
         EXPECT_LT(std::fabs(w.front()), 0.01f) << s.name;
         EXPECT_LT(std::fabs(w.back()), 0.01f) << s.name;
@@ -201,6 +204,30 @@ TEST(GameData, SoundsAreShortCleanMonoPcm) {
     for (size_t a = 0; a < events.size(); ++a)
         for (size_t b = a + 1; b < events.size(); ++b)
             EXPECT_NE(events[a], events[b]) << a + 1 << " and " << b + 1;
+}
+
+// Every effect at the volume the game plays it: none stands out from the others.
+TEST(GameData, EffectsAreEquallyLoudInPlay) {
+    struct Played {
+        const char* name;
+        float volume;
+    };
+    const Played played[] = {{"291/001.wav", 1}, {"291/002.wav", 0.6f}, {"291/003.wav", 1},
+                             {"291/004.wav", 1}, {"291/005.wav", 1},    {"291/006.wav", 1},
+                             {"291/098.wav", 1}, {"291/099.wav", 1},    {"Common/badgeget.wav", 1}};
+    float quietest = 0, loudest = -200;
+    std::string figures;
+    for (const Played& p : played) {
+        tools::Wave w;
+        int rate = 0;
+        ASSERT_TRUE(tools::ReadWav(Files + "/" + p.name, w, rate)) << p.name;
+        float db = tools::Loudness(w, p.volume);
+        quietest = std::min(quietest, db);
+        loudest = std::max(loudest, db);
+        figures += std::string(p.name) + " " + std::to_string(db) + " dB\n";
+    }
+    EXPECT_LT(loudest - quietest, 3.0f) << figures;
+    EXPECT_GT(quietest, -24.0f) << figures;
 }
 
 TEST(GameData, PatternFileHasEverySection) {
