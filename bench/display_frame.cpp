@@ -8,7 +8,8 @@
 // Each figure is the median of several runs (the machine is shared); every frame ends by reading one
 // pixel back, so the renderer's queued work is inside the time.
 //
-// Run from build/run (the fonts come from Files/Common). Software runs under the dummy video driver;
+// Run from build/run (the fonts come from Files/Common). Software runs in a window when DISPLAY is set,
+// as the game does (its present then copies the frame to X), else under the dummy video driver;
 // opengl and opengles2 need DISPLAY. Usage: display_frame [software|opengl|opengles2]...
 #include <SDL.h>
 
@@ -68,12 +69,18 @@ template <typename Fn> double MedianFrameMs(Fn frame) {
     return Median(runs);
 }
 
-Pixmap Picture(int w, int h, int seed) {
+// A picture with no black pixel, so the mask leaves it opaque, as the backdrop pictures are. A sprite
+// has a masked border of 4 pixels, as the tiles have transparent space around their shapes.
+Pixmap Picture(int w, int h, int seed, bool sprite) {
     Pixmap p = CreatePixmap(w, h);
     for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-            WritePixel(p, x, y,
-                       Argb(255, (x * 3 + seed) & 255, (y * 5 + seed) & 255, ((x ^ y) + seed) & 255));
+        for (int x = 0; x < w; x++) {
+            bool border = sprite && (x < 4 || y < 4 || x >= w - 4 || y >= h - 4);
+            WritePixel(
+                p, x, y,
+                border ? Argb(255, 0, 0, 0)
+                       : Argb(255, (x * 3 + seed) & 255, (y * 5 + seed) & 255, (((x ^ y) + seed) & 255) | 1));
+        }
     return p;
 }
 
@@ -109,7 +116,7 @@ void LayerFigures() {
     std::printf("  BeginFrame(1) + DrawBackdrop: %.2f ms steady, %.2f ms fading\n", steady, fading);
 
     int font = LoadFont("Files/Common/SVBasicManual.ttf", 18, true);
-    int sprite = ImageFromPixmap(Picture(32, 32, 7), ImageMasked | ImageFiltered);
+    int sprite = ImageFromPixmap(Picture(32, 32, 7, true), ImageMasked | ImageFiltered);
     double title = MedianFrameMs([font, sprite] {
         BeginFrame(1);
         DrawBackdrop();
@@ -125,8 +132,8 @@ void LayerFigures() {
     });
     std::vector<int> walls;
     for (int i = 0; i < 12; i++)
-        walls.push_back(ImageFromPixmap(Picture(ScreenW, ScreenH, i * 20), ImageMasked));
-    int shadow = ImageFromPixmap(Picture(32, 32, 99), ImageMasked);
+        walls.push_back(ImageFromPixmap(Picture(ScreenW, ScreenH, i * 20, false), ImageMasked));
+    int shadow = ImageFromPixmap(Picture(32, 32, 99, true), ImageMasked);
     double game = MedianFrameMs([&walls, sprite, shadow] {
         BeginFrame(1);
         ResetDraw();
@@ -205,8 +212,9 @@ void BareFigures(const char* driver) {
 
 void RunOn(const std::string& driver) {
     int backend = driver == "opengl" ? 0 : driver == "opengles2" ? 1 : 2;
-    if (backend == 2) setenv("SDL_VIDEODRIVER", "dummy", 1);
-    std::printf("%s at %d x %d:\n", driver.c_str(), Width, Height);
+    bool windowless = backend == 2 && getenv("DISPLAY") == nullptr;
+    if (windowless) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::printf("%s%s at %d x %d:\n", driver.c_str(), windowless ? " (no window)" : "", Width, Height);
     CreateTables();
     SelectBackend(backend);
     if (!OpenDisplay(Width, Height, 0, 60, "bench") || DisplayBackend() != backend) {
