@@ -478,6 +478,24 @@ TEST_F(Panel, LongTextsStayInsideTheirPlaces) {
     EXPECT_TRUE(TextCentredOn("Volume Down", JumpCell1.x + 24, JumpCell1.y + 24));
 }
 
+// The small display's font is taller than the panel's lines: drawn at full size, two-line labels and
+// neighbouring rows ran into one another.
+TEST_F(Panel, TallFontIsDrawnNoTallerThanThePanelsLines) {
+    SetFont(NamedFont[2]);
+    ASSERT_GT(TextHeight("X"), 19) << "the 800 x 600 display's font";
+    OpenPanel();
+    RecordDraws(true);
+    Frame();
+    int texts = 0;
+    for (const DrawRecord& d : DrawLog) {
+        if (d.kind != DrawKind::Text) continue;
+        texts++;
+        SetFont(d.font);
+        EXPECT_LE(static_cast<float>(TextHeight(d.text)) * d.scaleY, 19.5f) << d.text;
+    }
+    EXPECT_GT(texts, 40);
+}
+
 TEST_F(Panel, MouseModeLeavesTheMiddleColumnEmpty) {
     OpenPanel();
     RecordDraws(true);
