@@ -118,10 +118,8 @@ void ApplyGraphics() {
     LogLine("");
     LogLine(BlockLine);
     LogLine("Applying Graphical Settings");
-    if (AssetsLoaded == 1) {
-        CloseDisplay();
-        LogLine("\tChanged Graphics Mode ingame.");
-    }
+    // In game the open display is replaced by OpenDisplay below, which frees everything loaded for it.
+    if (AssetsLoaded == 1) LogLine("\tChanged Graphics Mode ingame.");
     // A marker left behind means the last attempt died while opening with OpenGL: use the alternative.
     if (FileExists(CrashMarker) && Setting[SettingBackend] == 0) Setting[SettingBackend] = 1;
     SelectBackend(Setting[SettingBackend]);

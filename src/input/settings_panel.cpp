@@ -46,6 +46,10 @@ constexpr int FrameAudioDriver = 24; // + the driver index
 
 constexpr int RightColumnWidth = 280;
 
+// The panel's labels are placed for lines this high; the taller font of small displays is drawn
+// smaller, or neighbouring labels would run into one another.
+constexpr int LineHeight = 19;
+
 void SetGreen() {
     SetCol(80, 255, 80, 1);
 }
@@ -60,11 +64,20 @@ std::string FitText(std::string text, int width) {
     return text;
 }
 
-// The scale at which the text is no wider than width: 1 when it fits already. The small-display font
-// is large for the panel's fixed places, and a long name would run into its neighbours.
+// The scale of the panel's text: 1, or less for a font taller than the panel's lines. Selects the
+// panel's font.
+float TextScale() {
+    SetFont(NamedFont[2]);
+    int height = TextHeight("X");
+    return height > LineHeight ? static_cast<float>(LineHeight) / static_cast<float>(height) : 1.0f;
+}
+
+// The panel's text scale, or less where the text would be wider than width: a long name would run into
+// its neighbours.
 float FitScale(const std::string& text, int width) {
-    int measured = TextWidth(text);
-    return measured > width ? static_cast<float>(width) / static_cast<float>(measured) : 1.0f;
+    float scale = TextScale();
+    auto measured = static_cast<float>(TextWidth(text));
+    return measured * scale > static_cast<float>(width) ? static_cast<float>(width) / measured : scale;
 }
 
 // The text centred on (x, y), shrunk to width when it is wider; leaves the scale at 1.
@@ -114,7 +127,7 @@ void ResolutionRow() {
 }
 
 void ResolutionText() {
-    SetScl(1);
+    SetScl(TextScale());
     DrawTxt(20, 108 + PanelY,
             std::to_string(Setting[SettingWidth]) + "x" + std::to_string(Setting[SettingHeight]), 0, 0);
     int height = Setting[SettingHeight];
@@ -133,10 +146,12 @@ void ResolutionText() {
 // The Apply button. A click closes the panel, writes the setup file and reopens the display; returns
 // true then, because everything loaded for the old display (fonts, icons) is gone.
 bool ApplyButton() {
-    SetScl(1);
+    float scale = TextScale();
+    SetScl(scale);
     SetCol(0, 120, 0, 0.5f);
     int x = 18, y = PanelY + 258;
-    int w = TextWidth("Apply") + 4, h = TextHeight("Apply") + 4;
+    int w = static_cast<int>(static_cast<float>(TextWidth("Apply")) * scale) + 4;
+    int h = static_cast<int>(static_cast<float>(TextHeight("Apply")) * scale) + 4;
     if (MouseOver(x, y, w, h)) {
         DrawRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
         if (ClickL > 0) {
@@ -157,6 +172,7 @@ bool ApplyButton() {
 // Returns true when Apply reopened the display.
 bool GraphicsColumn() {
     SetGreen();
+    SetScl(TextScale());
     DrawTxt(20, PanelY + 4, "Graphics", 0, 0);
     DrawChoiceRow(SettingFullscreen, 20, 30, FrameWindowed, {"Windowed", "Fullscreen"});
     ResolutionRow();
@@ -210,7 +226,9 @@ void VolumeSlider(int slot, int x, int y, const std::string& label) {
 
 // Each joystick's name, dimmed while switched off; a click on it switches it off or on again.
 void JoystickList(int x, int y) {
-    int room = RightColumnWidth - 20;
+    float scale = TextScale();
+    SetScl(scale);
+    auto room = static_cast<int>(static_cast<float>(RightColumnWidth - 20) / scale);
     for (int j = 1; j <= std::min(JoyCount, static_cast<int>(JoyName.size()) - 1); j++) {
         auto s = static_cast<size_t>(j);
         if (JoystickButton(j - 1, 0))
@@ -219,7 +237,8 @@ void JoystickList(int x, int y) {
             SetGreen();
         if (JoyPresent[s] == 0) SetAlpha(0.2f);
         std::string name = FitText(JoyName[s], room);
-        if (MouseOver(x, y, TextWidth(name), 14) && ClickL > 0) {
+        if (MouseOver(x, y, static_cast<int>(static_cast<float>(TextWidth(name)) * scale), 14) &&
+            ClickL > 0) {
             ClickL = 0;
             JoyPresent[s] = 1 - JoyPresent[s];
         }
@@ -291,8 +310,7 @@ int DrawChoiceRow(int slot, int x, int y, int iconBase, const std::array<std::st
     if (value >= 1 && value <= 5 && !labels[static_cast<size_t>(value)].empty())
         shown = labels[static_cast<size_t>(value)];
 
-    SetScl(1);
-    SetFont(NamedFont[2]);
+    SetScl(TextScale());
     size_t bar = shown.find('|');
     if (bar == std::string::npos) {
         DrawTxt(x + 38, y + PanelY + 16, shown, 0, 1);
@@ -322,7 +340,7 @@ int DrawSlider(int value, int x, int y, const std::string& label) {
     DrawImg(Icons, x + value - 9, y, FrameKnob, 1);
     SetCol(80, 180, 255);
     if (MouseOver(x - 2, y - 4, 100, 24) && MouseDown(1)) value = MouseXPos - (x - 2);
-    SetScl(1);
+    SetScl(TextScale());
     DrawTxt(x, y + 20, label + " : " + std::to_string(value), 0, 0);
     return value;
 }

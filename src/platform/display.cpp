@@ -142,6 +142,29 @@ bool OpenWithFallback(int width, int height, int depth, int refresh, const std::
     return false;
 }
 
+// Opens a display with none open.
+bool OpenNewDisplay(int width, int height, int depth, int refresh, const std::string& title) {
+    if (width <= 0 || height <= 0) {
+        std::fprintf(stderr, "Cannot open a display of %d x %d pixels.\n", width, height);
+        return false;
+    }
+    if (!StartVideo()) {
+        std::fprintf(stderr, "No display available: %s\n", SDL_GetError());
+        return false;
+    }
+    VideoHeld = true;
+    // Asking for a particular render driver switches SDL's batching off unless this says otherwise.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    if (!OpenWithFallback(width, height, depth, refresh, title)) {
+        std::fprintf(stderr, "No display available: no renderer could be created (%s)\n", SDL_GetError());
+        CloseDisplay();
+        return false;
+    }
+    KeepLoadedLibraries(); // the GL driver, for the leak check at exit
+    SetDrawingArea(width, height, width, height);
+    return true;
+}
+
 } // namespace
 
 SDL_Renderer* ActiveRenderer() {
@@ -173,26 +196,13 @@ void SelectBackend(int kind) {
 }
 
 bool OpenDisplay(int width, int height, int depth, int refresh, const std::string& title) {
+    // A display replaced by another keeps the window system's connection in between: an X server
+    // whose last client leaves resets, and for a moment refuses the client that comes back.
+    bool replacing = VideoHeld && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     CloseDisplay();
-    if (width <= 0 || height <= 0) {
-        std::fprintf(stderr, "Cannot open a display of %d x %d pixels.\n", width, height);
-        return false;
-    }
-    if (!StartVideo()) {
-        std::fprintf(stderr, "No display available: %s\n", SDL_GetError());
-        return false;
-    }
-    VideoHeld = true;
-    // Asking for a particular render driver switches SDL's batching off unless this says otherwise.
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    if (!OpenWithFallback(width, height, depth, refresh, title)) {
-        std::fprintf(stderr, "No display available: no renderer could be created (%s)\n", SDL_GetError());
-        CloseDisplay();
-        return false;
-    }
-    KeepLoadedLibraries(); // the GL driver, for the leak check at exit
-    SetDrawingArea(width, height, width, height);
-    return true;
+    bool opened = OpenNewDisplay(width, height, depth, refresh, title);
+    if (replacing) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return opened;
 }
 
 void CloseDisplay() {

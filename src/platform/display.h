@@ -34,7 +34,8 @@ void SelectBackend(int kind);
 // When the chosen back-end cannot run here, the next one (in the order 0, 1, 2, then from 0 again)
 // is tried; DisplayBackend and DisplayRendererName tell which was taken. Returns false, after a
 // message on standard error, when no display can be opened at all. The virtual resolution starts
-// equal to the display size.
+// equal to the display size. A display already open is closed first, keeping the connection to the
+// window system meanwhile.
 bool OpenDisplay(int width, int height, int depth, int refresh, const std::string& title);
 void CloseDisplay();
 bool DisplayIsOpen();

@@ -17,6 +17,8 @@
 #include "display/graphics_mode.h"
 #include "display/pause_menu.h"
 #include "display/toolkit.h"
+#include "game/game_loop.h"
+#include "game/level.h"
 #include "input/controls.h"
 #include "platform/area.h"
 #include "platform/audio.h"
@@ -249,7 +251,15 @@ TEST_F(Panel, StickInputsBindTheirCodesAndShowTheirPictures) {
     }
 }
 
-TEST_F(Panel, PlayerOnesJumpOnAStickButtonWorksAndSurvivesARestart) {
+// One game frame as PlayGame runs it; returns whether the player was rising after it.
+bool GameStepRises() {
+    GameFrame();
+    ShowFrame(0);
+    return FallSpeed < 0;
+}
+
+TEST_F(Panel, PlayerOnesJumpOnAStickButtonJumpsInAGameAndSurvivesARestart) {
+    test::WriteBytes("lev.png", test::ReadBytes(std::string(GLIMMET_RUN_DIR) + "/Files/291/lev.png"));
     int port = AttachTestJoystick("Pad", 8, false);
     ASSERT_GE(port, 0);
     JoystickCensus();
@@ -271,6 +281,21 @@ TEST_F(Panel, PlayerOnesJumpOnAStickButtonWorksAndSurvivesARestart) {
     EXPECT_TRUE(ControlDown(ButtonLower, 1));
     ReleaseJoyButton(port, 2, AtOnce());
     EXPECT_FALSE(ControlDown(ButtonLower, 1));
+
+    // A game on the real level: the view settles on the player's room and the player stands on the
+    // floor for as long as the button is left alone; pressing it jumps.
+    PlayState = 1;
+    BeginGame();
+    for (int frame = 0; frame < 60; frame++) EXPECT_FALSE(GameStepRises()) << "frame " << frame;
+    ASSERT_GT(GroundTime, 0) << "standing on the floor";
+    const int row = PlayerTY * CellPixels + PlayerOY;
+    PressJoyButton(port, 2, AtOnce());
+    EXPECT_TRUE(GameStepRises());
+    EXPECT_EQ(FallSpeed, -128);
+    for (int frame = 0; frame < 5; frame++) GameStepRises();
+    EXPECT_LT(PlayerTY * CellPixels + PlayerOY, row) << "the player left the floor";
+    ReleaseJoyButton(port, 2, AtOnce());
+    PlayState = 0;
 
     SetDefaultBindings();
     ChangeDir(run.FilesPath());
@@ -451,6 +476,24 @@ TEST_F(Panel, LongTextsStayInsideTheirPlaces) {
     ASSERT_NE(key, nullptr);
     EXPECT_LE(DrawnWidth(*key), 48.0f) << "a key name fits its cell";
     EXPECT_TRUE(TextCentredOn("Volume Down", JumpCell1.x + 24, JumpCell1.y + 24));
+}
+
+// The small display's font is taller than the panel's lines: drawn at full size, two-line labels and
+// neighbouring rows ran into one another.
+TEST_F(Panel, TallFontIsDrawnNoTallerThanThePanelsLines) {
+    SetFont(NamedFont[2]);
+    ASSERT_GT(TextHeight("X"), 19) << "the 800 x 600 display's font";
+    OpenPanel();
+    RecordDraws(true);
+    Frame();
+    int texts = 0;
+    for (const DrawRecord& d : DrawLog) {
+        if (d.kind != DrawKind::Text) continue;
+        texts++;
+        SetFont(d.font);
+        EXPECT_LE(static_cast<float>(TextHeight(d.text)) * d.scaleY, 19.5f) << d.text;
+    }
+    EXPECT_GT(texts, 40);
 }
 
 TEST_F(Panel, MouseModeLeavesTheMiddleColumnEmpty) {

@@ -44,6 +44,27 @@ TEST_F(DisplayModes, OpensWindowAndFullscreenAndClosesAgain) {
     EXPECT_TRUE(DisplayIsOpen());
 }
 
+// The number SDL gave the one open window (0: none among the first hundred).
+Uint32 OpenWindowId() {
+    for (Uint32 id = 1; id <= 100; id++)
+        if (SDL_GetWindowFromID(id) != nullptr) return id;
+    return 0;
+}
+
+// SDL numbers windows from 1 each time its video system starts: a replacing window numbered on from
+// the old one shows that the video system, and with it the X server's client, stayed in between.
+TEST_F(DisplayModes, ReplacingTheDisplayKeepsTheVideoSystem) {
+    ASSERT_TRUE(OpenDisplay(320, 200, 0, 60, "first"));
+    Uint32 firstId = OpenWindowId();
+    ASSERT_NE(firstId, 0u);
+    ASSERT_TRUE(OpenDisplay(640, 400, 0, 60, "second"));
+    EXPECT_EQ(Area.windowW, 640);
+    EXPECT_EQ(SDL_GetWindowFromID(firstId), nullptr) << "the old window is gone";
+    EXPECT_NE(SDL_GetWindowFromID(firstId + 1), nullptr) << "the new window was numbered on";
+    CloseDisplay();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "closing lets go of the video system";
+}
+
 TEST_F(DisplayModes, PointerHiddenBeforeTheDisplayOpensStaysHidden) {
     ShowPointer(false);
     ASSERT_TRUE(OpenDisplay(320, 200, 0, 60, "pointer"));
