@@ -4,14 +4,17 @@
 # pause menu's "Quit" ends it, a name is typed and confirmed. The record must be in nuscores.dat at
 # once: the program is killed with SIGKILL right after the name entry, and the next start still has the
 # record and shows it on the hiscore page (its title screen differs from the one of the first start).
-# Usage: play_game.sh RUN_DIR DUMP_SCORES    Exit 77 (skipped) without a test display or xdotool.
+# Usage: play_game.sh RUN_DIR DUMP_SCORES PNG_FACTS   Exit 77 (skipped) without a test display or xdotool.
 set -u
 source "$(dirname "$0")/player.sh"
 skip_without_display
 dump_scores=$(realpath "$2")
+png_facts=$(realpath "$3")
 enter_fresh_run_folder "$1"
 
 records() { "$dump_scores" Files/291 2>/dev/null; }
+# Whether two screenshots show the same below the settings hint at the top, which flashes with the clock.
+same_below_hint() { [ "$("$png_facts" "$1" "$2" 0 30 800 570)" = 0 ]; }
 shots() { tr -d '\r' < Files/Debug.txt 2>/dev/null | grep -cx $'\tSaved Screenshot 1'; }
 
 # A screenshot of the current screen (F11), copied to the given name.
@@ -54,6 +57,6 @@ quit_from_title check_saved
 [ "$status" -eq 0 ] || fail "exit status $status of the second run"
 [ "$(records)" = "$saved" ] || fail "the second run changed the record: $(records)"
 
-cmp -s title_empty.png title_empty_again.png || fail "the title screen changes by itself; it cannot show a new record"
-cmp -s title_empty.png title_with_record.png && fail "the title screen of the next start does not show the record"
+same_below_hint title_empty.png title_empty_again.png || fail "the title screen changes by itself; it cannot show a new record"
+same_below_hint title_empty.png title_with_record.png && fail "the title screen of the next start does not show the record"
 echo "ok: a game quit from the pause menu, named Tester, saved at once and shown by the next start: $saved"
