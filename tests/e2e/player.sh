@@ -51,7 +51,14 @@ start_program() {
   xdotool mousemove 0 0 2>/dev/null
   "$@" ./glimmet >>out.txt 2>&1 &
   pid=$!
-  wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^#291 : Flonder' 2>/dev/null | head -n 1)
+  # Searched again until it appears rather than once with --sync, which has been seen to come back
+  # empty at once at start (one X error while it walks the window tree ends a search).
+  for _ in $(seq 1 600); do
+    wid=$(xdotool search --onlyvisible --pid "$pid" --name '^#291 : Flonder' 2>/dev/null | head -n 1)
+    [ -n "$wid" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
   [ -n "$wid" ] || fail "no window titled '#291 : Flonder's Glimmet' appeared"
 }
 
