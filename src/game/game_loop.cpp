@@ -386,19 +386,27 @@ Scores GameRecord() {
     return record;
 }
 
-void PlayGame() {
-    BeginGame();
+void RunGameFrames() {
     while (EndReason == 0) {
         GameFrame();
         if (ShowFrame(MouseMode) == 99) EndReason = 99;
         if (EndReason != 0) ShowEndPicture();
     }
+}
+
+void FinishGame() {
     SleepMs(1500);
     PlayState = 0;
     EnterName();
     AddScore(GameRecord());
     // Kept on disk at once, so a crash or a killed process later in the run loses no game.
     SaveScores();
+}
+
+void PlayGame() {
+    BeginGame();
+    RunGameFrames();
+    FinishGame();
 }
 
 } // namespace glimmet

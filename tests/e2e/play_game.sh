@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# End to end: a whole game played by hand in the real program on the test X display, driven with
+# xdotool as a player would: Return on the title screen starts it, the player walks and jumps, the
+# pause menu's "Quit" ends it, a name is typed and confirmed. The record must be in nuscores.dat at
+# once: the program is killed with SIGKILL right after the name entry, and the next start still has the
+# record and shows it on the hiscore page (its title screen differs from the one of the first start).
+# Usage: play_game.sh RUN_DIR DUMP_SCORES PNG_FACTS   Exit 77 (skipped) without a test display or xdotool.
+set -u
+source "$(dirname "$0")/player.sh"
+skip_without_display
+dump_scores=$(realpath "$2")
+png_facts=$(realpath "$3")
+enter_fresh_run_folder "$1"
+
+records() { "$dump_scores" Files/291 2>/dev/null; }
+# Whether two screenshots show the same below the settings hint at the top, which flashes with the clock.
+same_below_hint() { [ "$("$png_facts" "$1" "$2" 0 30 800 570)" = 0 ]; }
+shots() { tr -d '\r' < Files/Debug.txt 2>/dev/null | grep -cx $'\tSaved Screenshot 1'; }
+
+# A screenshot of the current screen (F11), copied to the given name.
+screenshot() {
+  local before
+  before=$(shots)
+  sleep 1.1 # a screenshot within the same second would replace the last one
+  press F11
+  for _ in $(seq 1 100); do [ "$(shots)" -gt "$before" ] && break; sleep 0.1; done
+  [ "$(shots)" -gt "$before" ] || fail "F11 saved no screenshot for $1"
+  cp "$(ls -t Files/Flonders\ Glimmet\ \(Screenshot_*\).png | head -n 1)" "$1"
+}
+
+start_program
+wait_for_title
+screenshot title_empty.png
+screenshot title_empty_again.png
+
+play_and_quit_game
+[ -z "$(records)" ] || fail "a record was saved before the name was entered"
+name_game T e s t e r
+for _ in $(seq 1 50); do [ -n "$(records)" ] && break; sleep 0.1; done
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
+pid=
+saved=$(records)
+[ "$(printf '%s\n' "$saved" | wc -l)" -eq 1 ] || fail "expected one record after the game, found: $saved"
+# Score Quit Timestamp Name
+set -- $saved
+[ "$2" = 1 ] || fail "the record is not marked as quit: $saved"
+[ "${*:4}" = Tester ] || fail "the record's name is not Tester: $saved"
+[ ! -e Files/291/nuscores.dat.tmp ] || fail "a temporary score file was left behind"
+
+# The next start reads the record and shows it on the hiscore page.
+rm -f Files/Debug.txt
+start_program
+wait_for_title
+screenshot title_with_record.png
+quit_from_title check_saved
+[ "$status" -eq 0 ] || fail "exit status $status of the second run"
+[ "$(records)" = "$saved" ] || fail "the second run changed the record: $(records)"
+
+same_below_hint title_empty.png title_empty_again.png || fail "the title screen changes by itself; it cannot show a new record"
+same_below_hint title_empty.png title_with_record.png && fail "the title screen of the next start does not show the record"
+echo "ok: a game quit from the pause menu, named Tester, saved at once and shown by the next start: $saved"
