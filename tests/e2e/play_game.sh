@@ -3,11 +3,14 @@
 # xdotool as a player would: Return on the title screen starts it, the player walks and jumps, the
 # pause menu's "Quit" ends it, a name is typed and confirmed. The record must be in nuscores.dat at
 # once: the program is killed with SIGKILL right after the name entry, and the next start still has the
-# record and shows it on the hiscore page (its title screen differs from the one of the first start).
-# Usage: play_game.sh RUN_DIR DUMP_SCORES    Exit 77 (skipped) without a test display or xdotool.
+# record and shows it on the hiscore page (the table's part of its title screen differs from the one
+# of the first start, which stays the same while that screen runs).
+# Usage: play_game.sh RUN_DIR DUMP_SCORES SAME_PIXELS    Exit 77 (skipped) without a test display or
+# xdotool.
 set -u
 run_dir=$1
 dump_scores=$(realpath "$2")
+same_pixels=$(realpath "$3")
 [ -n "${GLIMMET_E2E_DISPLAY:-}" ] || { echo "skipped: no test X display (GLIMMET_E2E_DISPLAY)"; exit 77; }
 command -v xdotool >/dev/null || { echo "skipped: xdotool missing"; exit 77; }
 
@@ -42,6 +45,8 @@ start() {
   pid=$!
   wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^#291 : Flonder' 2>/dev/null | head -n 1)
   [ -n "$wid" ] || fail "no window titled '#291 : Flonder's Glimmet' appeared"
+  geometry=$(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*$')
+  [ "$geometry" = "800x600" ] || fail "window is $geometry, expected 800x600"
   for _ in $(seq 1 600); do
     kill -0 "$pid" 2>/dev/null || fail "the program ended while loading"
     logged "Finished Loading" && break
@@ -120,6 +125,10 @@ pid=
 [ "$status" -eq 0 ] || fail "exit status $status of the second run"
 [ "$(records)" = "$saved" ] || fail "the second run changed the record: $(records)"
 
-cmp -s title_empty.png title_empty_again.png || fail "the title screen changes by itself; it cannot show a new record"
-cmp -s title_empty.png title_with_record.png && fail "the title screen of the next start does not show the record"
+# The hiscore table's part of the window: its rows and the timeline below them.
+table="540 230 260 370"
+"$same_pixels" title_empty.png title_empty_again.png $table >/dev/null ||
+  fail "the hiscore table changes by itself; it cannot show whether a record is there"
+"$same_pixels" title_empty.png title_with_record.png $table >/dev/null
+[ $? -eq 1 ] || fail "the hiscore table of the next start does not show the record"
 echo "ok: a game quit from the pause menu, named Tester, saved at once and shown by the next start: $saved"
