@@ -14,7 +14,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -35,32 +34,20 @@
 #include "platform/files.h"
 #include "platform/pixmap.h"
 
+#include "bench.h"
+
 namespace {
 
 using namespace glimmet;
+using bench::Median;
+using bench::NowMs;
+using bench::WaitForRenderer;
 
 constexpr int Width = 800, Height = 600, Runs = 9, Frames = 40, Loads = 15;
 
-double NowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // Median over Runs of the mean time of Frames calls of frame().
 template <typename Fn> double MedianFrameMs(Fn frame) {
-    std::vector<double> runs;
-    frame(); // warm-up: textures made, caches filled
-    for (int run = 0; run < Runs; run++) {
-        double start = NowMs();
-        for (int i = 0; i < Frames; i++) frame();
-        runs.push_back((NowMs() - start) / Frames);
-    }
-    return Median(runs);
+    return bench::MedianFrameMs(Runs, Frames, frame);
 }
 
 // The display opened as the game opens it, with every asset; the engine test is run on the virtual
@@ -82,10 +69,6 @@ void OpenGameDisplay(int backend) {
     Setting[SettingFrameskip] = 0;
     SkipDraw = 0;
     DrawLimit[1] = DrawLimit[2] = 50000;
-}
-
-void WaitForRenderer() {
-    GrabScreen(0, 0, 1, 1);
 }
 
 double LoadLevelMs() {
@@ -188,50 +171,29 @@ void ReplayBare(SDL_Renderer* renderer, const std::vector<BareDraw>& draws) {
 
 // The same frame's pictures drawn with bare SDL on the same driver.
 void BareFigures(const char* driver, const std::vector<DrawRecord>& log) {
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    Uint32 flags = std::string(driver) == "software" ? 0 : SDL_WINDOW_OPENGL;
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width,
-                                          Height, flags | SDL_WINDOW_SHOWN);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    SDL_Texture* frame = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                      SDL_TEXTUREACCESS_TARGET, Width, Height)
-                                  : nullptr;
-    SDL_Texture* tiles = renderer ? BareTexture(renderer, "gfx.png") : nullptr;
-    SDL_Texture* wall = renderer ? BareTexture(renderer, "wall.png") : nullptr;
-    if (frame != nullptr && tiles != nullptr && wall != nullptr) {
+    bench::BareWindow bare = bench::OpenBareWindow(driver, Width, Height);
+    SDL_Texture* tiles = bare.renderer ? BareTexture(bare.renderer, "gfx.png") : nullptr;
+    SDL_Texture* wall = bare.renderer ? BareTexture(bare.renderer, "wall.png") : nullptr;
+    if (bare.frame != nullptr && tiles != nullptr && wall != nullptr) {
         int tilesW = 0;
         SDL_QueryTexture(tiles, nullptr, nullptr, &tilesW, nullptr);
         std::vector<BareDraw> draws = BareDraws(log, {{TileSheet, tiles}, {WallImage, wall}},
                                                 {{TileSheet, tilesW / 32}, {WallImage, 0}});
-        SDL_SetRenderTarget(renderer, frame);
-        auto readBack = [renderer] {
-            Uint32 pixel;
-            SDL_Rect one{0, 0, 1, 1};
-            SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-        };
         double drawn = MedianFrameMs([&] {
-            ReplayBare(renderer, draws);
-            readBack();
+            ReplayBare(bare.renderer, draws);
+            bench::BareReadBack(bare);
         });
         double presented = MedianFrameMs([&] {
-            ReplayBare(renderer, draws);
-            SDL_SetRenderTarget(renderer, nullptr);
-            SDL_RenderCopy(renderer, frame, nullptr, nullptr);
-            SDL_RenderPresent(renderer);
-            SDL_SetRenderTarget(renderer, frame);
-            readBack();
+            ReplayBare(bare.renderer, draws);
+            bench::BarePresent(bare);
+            bench::BareReadBack(bare);
         });
         std::printf("  bare SDL, the same %zu pictures and rectangles: %.2f ms drawn, %.2f ms with present\n",
                     draws.size(), drawn, presented);
     }
-    for (SDL_Texture* t : {frame, tiles, wall})
+    for (SDL_Texture* t : {tiles, wall})
         if (t != nullptr) SDL_DestroyTexture(t);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    if (window != nullptr) SDL_DestroyWindow(window);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    bench::CloseBareWindow(bare);
 }
 
 void RunOn(const std::string& driver) {

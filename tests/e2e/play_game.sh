@@ -8,6 +8,7 @@
 # Usage: play_game.sh RUN_DIR DUMP_SCORES SAME_PIXELS    Exit 77 (skipped) without a test display or
 # xdotool.
 set -u
+here=$(cd "$(dirname "$0")" && pwd)
 run_dir=$1
 dump_scores=$(realpath "$2")
 same_pixels=$(realpath "$3")
@@ -35,18 +36,13 @@ unset SDL_VIDEODRIVER
 # The graphics drivers loaded into an instrumented build leave allocations behind that are not ours.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 
-logged() { tr -d '\r' < Files/Debug.txt 2>/dev/null | grep -qx "$1"; }
+source "$here/window.sh"
 records() { "$dump_scores" Files/291 2>/dev/null; }
 shots() { tr -d '\r' < Files/Debug.txt 2>/dev/null | grep -cx $'\tSaved Screenshot 1'; }
 
 # Starts the program and waits for its title screen; sets pid and wid.
-start() {
-  ./glimmet >out.txt 2>&1 &
-  pid=$!
-  wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^#291 : Flonder' 2>/dev/null | head -n 1)
-  [ -n "$wid" ] || fail "no window titled '#291 : Flonder's Glimmet' appeared"
-  geometry=$(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*$')
-  [ "$geometry" = "800x600" ] || fail "window is $geometry, expected 800x600"
+start_title() {
+  start_in_window
   for _ in $(seq 1 600); do
     kill -0 "$pid" 2>/dev/null || fail "the program ended while loading"
     logged "Finished Loading" && break
@@ -57,13 +53,6 @@ start() {
   kill -0 "$pid" 2>/dev/null || fail "the program ended instead of showing the title screen"
 }
 
-# A key held as a player presses it: screens test keys held once a frame, and a plain tap can fall
-# between two frames.
-press() {
-  xdotool windowfocus --sync "$wid" keydown "$1" 2>/dev/null
-  sleep "${2:-0.3}"
-  xdotool keyup "$1" 2>/dev/null
-}
 # Single keys 150 ms apart, for the name entry, which takes one character and one Backspace a frame.
 tap() { xdotool windowfocus --sync "$wid" key --delay 150 "$@" 2>/dev/null; }
 
@@ -78,7 +67,7 @@ screenshot() {
   cp "$(ls -t Files/Flonders\ Glimmet\ \(Screenshot_*\).png | head -n 1)" "$1"
 }
 
-start
+start_title
 screenshot title_empty.png
 screenshot title_empty_again.png
 
@@ -111,7 +100,7 @@ set -- $saved
 
 # The next start reads the record and shows it on the hiscore page.
 rm -f Files/Debug.txt
-start
+start_title
 screenshot title_with_record.png
 press Escape
 for _ in $(seq 1 100); do logged "Play again, soon!!" && break; sleep 0.1; done

@@ -4,6 +4,7 @@
 # The files it leaves are checked.
 # Usage: start_and_screenshot.sh RUN_DIR      Exit 77 (skipped) without a test display or xdotool.
 set -u
+here=$(cd "$(dirname "$0")" && pwd)
 run_dir=$1
 [ -n "${GLIMMET_E2E_DISPLAY:-}" ] || { echo "skipped: no test X display (GLIMMET_E2E_DISPLAY)"; exit 77; }
 command -v xdotool >/dev/null || { echo "skipped: xdotool missing"; exit 77; }
@@ -22,23 +23,10 @@ export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 # The graphics drivers loaded into an instrumented build leave allocations behind that are not ours.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-./glimmet >out.txt 2>&1 &
-pid=$!
-
-wid=$(timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^#291 : Flonder' 2>/dev/null | head -n 1)
-[ -n "$wid" ] || fail "no window titled '#291 : Flonder's Glimmet' appeared"
-geometry=$(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*$')
-[ "$geometry" = "800x600" ] || fail "window is $geometry, expected 800x600"
+source "$here/window.sh"
+start_in_window
 
 key() { xdotool windowfocus --sync "$wid" key "$1" 2>/dev/null; }
-# A held key, as a player presses it: screens test keys held once a frame, and a plain tap can fall
-# between two frames.
-press() {
-  xdotool windowfocus --sync "$wid" keydown "$1" 2>/dev/null
-  sleep 0.3
-  xdotool keyup "$1" 2>/dev/null
-}
-logged() { tr -d '\r' < Files/Debug.txt 2>/dev/null | grep -qx "$1"; }
 
 # Screenshots of the loading frames (the engine test's frames handle F11) until loading is over.
 for _ in $(seq 1 600); do

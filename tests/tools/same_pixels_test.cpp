@@ -1,25 +1,16 @@
 // same_pixels compares one rectangle of two pictures and tells where they differ.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <string>
 
 #include "platform/pixmap.h"
+#include "support/run_tool.h"
 #include "support/temp_dir.h"
 
 namespace glimmet {
 namespace {
 
 using namespace test;
-
-// The tool's exit code, a colon, and what it printed.
-std::string RunSamePixels(const std::string& args) {
-    std::string cmd = std::string(GLIMMET_TOOLS_DIR) + "/same_pixels " + args + " > out.txt 2>&1";
-    int status = std::system(cmd.c_str());
-    return std::to_string(WEXITSTATUS(status)) + ":" + ReadBytes("out.txt");
-}
 
 TEST(SamePixels, TellsWhetherARectangleDiffersAndWhere) {
     TempDir dir;
@@ -43,10 +34,10 @@ TEST(SamePixels, TellsWhetherARectangleDiffersAndWhere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rectangle);
-        std::string result = RunSamePixels(std::string("a.png b.png ") + c.rectangle);
+        std::string result = RunTool("same_pixels", std::string("a.png b.png ") + c.rectangle);
         EXPECT_EQ(c.result[0] == '2' ? result.substr(0, 2) : result, c.result);
     }
-    EXPECT_EQ(RunSamePixels("a.png missing.png 0 0 1 1").substr(0, 2), "2:");
+    EXPECT_EQ(RunTool("same_pixels", "a.png missing.png 0 0 1 1").substr(0, 2), "2:");
 }
 
 } // namespace
