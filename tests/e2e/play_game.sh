@@ -53,8 +53,10 @@ start_title() {
   kill -0 "$pid" 2>/dev/null || fail "the program ended instead of showing the title screen"
 }
 
-# Single keys 150 ms apart, for the name entry, which takes one character and one Backspace a frame.
+# Single keys 150 ms apart, for the name entry, which queues typed characters but takes one Backspace
+# a frame.
 tap() { xdotool windowfocus --sync "$wid" key --delay 150 "$@" 2>/dev/null; }
+tap_slowly() { xdotool windowfocus --sync "$wid" key --delay 300 "$@" 2>/dev/null; }
 
 # A screenshot of the current screen (F11), copied to the given name.
 screenshot() {
@@ -84,7 +86,9 @@ press Escape # leaves the menu on its choice
 sleep 2.5    # the end picture and the pause after it
 kill -0 "$pid" 2>/dev/null || fail "the program ended during the game"
 [ -z "$(records)" ] || fail "a record was saved before the name was entered"
-tap BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace T e s t e r
+# "Player" erased: spare Backspaces, as two in one slow frame count once (and more do no harm).
+tap_slowly BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+tap T e s t e r
 press Return
 for _ in $(seq 1 50); do [ -n "$(records)" ] && break; sleep 0.1; done
 kill -KILL "$pid"
