@@ -14,7 +14,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,41 +31,24 @@
 #include "platform/font.h"
 #include "platform/image.h"
 
+#include "bench.h"
+
 namespace {
 
 using namespace glimmet;
+using bench::Median;
+using bench::WaitForRenderer;
 
 constexpr int Width = 800, Height = 600, Runs = 5, Frames = 40;
-
-double NowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double Percentile99(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<size_t>(std::ceil(0.99 * v.size())) - 1)];
 }
 
-void WaitForRenderer() {
-    GrabScreen(0, 0, 1, 1);
-}
-
 // Median over Runs of the mean time of Frames calls of frame().
 template <typename Fn> double MedianFrameMs(Fn frame) {
-    std::vector<double> runs;
-    frame(); // warm-up: textures made, caches filled
-    for (int run = 0; run < Runs; run++) {
-        double start = NowMs();
-        for (int i = 0; i < Frames; i++) frame();
-        runs.push_back((NowMs() - start) / Frames);
-    }
-    return Median(runs);
+    return bench::MedianFrameMs(Runs, Frames, frame);
 }
 
 // A picture with no black pixel, so the mask leaves it opaque, as the backdrop pictures are. A sprite
@@ -152,30 +134,14 @@ void LayerFigures() {
 
 // The bare SDL loops: a target texture copied to the window on present, as the layer does.
 void BareFigures(const char* driver) {
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    Uint32 flags = std::string(driver) == "software" ? 0 : SDL_WINDOW_OPENGL;
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width,
-                                          Height, flags | SDL_WINDOW_SHOWN);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    SDL_Texture* frame = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                      SDL_TEXTUREACCESS_TARGET, Width, Height)
-                                  : nullptr;
-    if (frame != nullptr) {
-        SDL_SetRenderTarget(renderer, frame);
-        auto readBack = [renderer] {
-            Uint32 pixel;
-            SDL_Rect one{0, 0, 1, 1};
-            SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-        };
+    bench::BareWindow bare = bench::OpenBareWindow(driver, Width, Height);
+    SDL_Renderer* renderer = bare.renderer;
+    if (bare.frame != nullptr) {
+        auto readBack = [&bare] { bench::BareReadBack(bare); };
         double present = MedianFrameMs([&] {
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
-            SDL_SetRenderTarget(renderer, nullptr);
-            SDL_RenderCopy(renderer, frame, nullptr, nullptr);
-            SDL_RenderPresent(renderer);
-            SDL_SetRenderTarget(renderer, frame);
+            bench::BarePresent(bare);
             readBack();
         });
         // The 97 stripes of the backdrop, as one batch of triangles.
@@ -203,11 +169,7 @@ void BareFigures(const char* driver) {
         std::printf("  bare SDL: clear + present %.2f ms; 97 stripes as one geometry batch %.2f ms\n",
                     present, backdrop);
     }
-    if (frame != nullptr) SDL_DestroyTexture(frame);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    if (window != nullptr) SDL_DestroyWindow(window);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    bench::CloseBareWindow(bare);
 }
 
 void RunOn(const std::string& driver) {

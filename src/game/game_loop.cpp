@@ -350,8 +350,10 @@ void GameFrame() {
 }
 
 // The frame lives in an off-screen target that a present leaves intact, so the title goes straight
-// over the last game frame.
+// over the last game frame shown; when frameskip did not show the last one, that is the frame before,
+// which a frame drawn aside left in place.
 void ShowEndPicture() {
+    DrawOffScreen(false);
     PresentFrame(false);
     SetFont(NamedFont[5]);
     for (int dx = -3; dx <= 3; ++dx)

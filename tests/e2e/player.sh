@@ -103,9 +103,10 @@ play_and_quit_game() {
   kill -0 "$pid" 2>/dev/null || fail "the program ended during the game"
 }
 
-# name_game KEY...: on the name entry, the suggested name erased, the keys typed and Return.
+# name_game KEY...: on the name entry, the suggested name erased, the keys typed and Return. Spare
+# Backspaces: two that land in one slow frame count once, and more than the name has do no harm.
 name_game() {
-  tap BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace "$@"
+  tap BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace "$@"
   press Return
 }
 

@@ -13,10 +13,12 @@
 #include "base/state.h"
 #include "display/assets.h"
 #include "display/frame.h"
+#include "display/toolkit.h"
 #include "game/level.h"
 #include "game/score_popups.h"
 #include "platform/area.h"
 #include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/draw_log.h"
 #include "platform/input.h"
 #include "platform/input_script.h"
@@ -305,6 +307,29 @@ TEST_F(Game, APopupOfTheLastFrameWaitsThroughThePauseAndFinishesOnTheNameEntry) 
         EXPECT_FLOAT_EQ(popups[k].x, popups[0].x);
     }
     RecordDraws(false);
+}
+
+// With frameskip on, "Game Over" goes over the last frame the player saw, whether or not the game
+// ended in a frame that frameskip did not show.
+TEST_F(Game, TheEndPictureGoesOverTheLastFrameShownUnderFrameskip) {
+    SkipRasterising(false);
+    for (int lastSkipped : {1, 0}) {
+        SCOPED_TRACE(lastSkipped);
+        FloorArena(20, 20);
+        Setting[SettingFrameskip] = 1;
+        SkipDraw = lastSkipped; // the first of the two frames is presented when the last is skipped
+        Clock = 1;              // two frames: the clock reaches 0, then runs out
+        RunGameFrames();
+        ASSERT_EQ(EndReason, 1);
+        // A strip down the left edge of the display shows the backdrop, whatever cells the room has.
+        Pixmap strip = GrabScreen(0, 100, 2, 300);
+        int lit = 0;
+        for (uint32_t pixel : strip.pixels) lit += (pixel & 0xFFFFFF) != 0;
+        EXPECT_GT(lit, 500) << "the backdrop of the last frame shown";
+    }
+    Setting[SettingFrameskip] = 0;
+    SkipDraw = 0;
+    SkipRasterising(true);
 }
 
 class WholeGame : public Game {
