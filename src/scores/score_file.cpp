@@ -26,10 +26,12 @@ std::string LoginName;
 std::string LoginPassword;
 std::string PlayerName = "Player";
 bool ScoresLoaded = false;
+bool ScoreFileUnreadable = false;
 
 void InitializeScores() {
     ScoreList.clear();
     ScoresLoaded = false;
+    ScoreFileUnreadable = false;
     LoginName.clear();
     LoginPassword.clear();
     PlayerName = "Player";
@@ -116,7 +118,12 @@ bool ParseRecordText(const std::string& text, Scores& r) {
 void LoadScores() {
     ScoresLoaded = true;
     auto lines = ReadTextLines(ScoreFile);
-    if (!lines) return;
+    if (!lines) {
+        // A file that is there but cannot be read still holds every earlier game: never replace it.
+        ScoreFileUnreadable = FileType(ScoreFile) == FileKind::File;
+        if (ScoreFileUnreadable) LogLine("\tnuscores.dat could not be read");
+        return;
+    }
     ReadCredentials(Unscramble((*lines)[0], LoginKey));
     ScoreList.clear();
     int loaded = 0;
@@ -131,6 +138,10 @@ void LoadScores() {
 }
 
 void SaveScores() {
+    if (ScoreFileUnreadable) {
+        LogLine("\tnuscores.dat was not read, so it is left as it is");
+        return;
+    }
     SortScores();
     std::vector<std::string> lines{Scramble(CredentialsText(), LoginKey)};
     for (const Scores& record : ScoreList) lines.push_back(Scramble(RecordText(record), ""));

@@ -40,6 +40,9 @@ bool ParseRecordText(const std::string& text, Scores& record); // false when the
 
 // Whether LoadScores has run in this run of the program (whether or not the file existed).
 extern bool ScoresLoaded;
+// Set by LoadScores when nuscores.dat exists but cannot be read; SaveScores then leaves it alone, since
+// writing this run's list would replace every record it never read.
+extern bool ScoreFileUnreadable;
 void InitializeScores(); // an empty list, not yet loaded, no credentials, the name "Player"
 
 void LoadScores();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/debug_log.h"
 #include "platform/files.h"
 #include "scores/score_file.h"
 #include "scores/scramble.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace glimmet {
 namespace {
@@ -179,6 +182,29 @@ TEST_F(ScoreFile, FailedSaveKeepsTheOldFileAndLogs) {
     CloseLog();
     EXPECT_EQ(test::ReadBytes("nuscores.dat"), "OLD\r\n");
     EXPECT_EQ(ReadTextLines("Debug.txt")->front(), "\tnuscores.dat could not be written");
+}
+
+// A score file that is there but cannot be read is never replaced by the records of one run: it still
+// holds every earlier game. The folder is open to all, so only the fix stops the replacement.
+TEST_F(ScoreFile, UnreadableFileIsLeftAsItIs) {
+    namespace fs = std::filesystem;
+    AddScore(Record(500, 500, "earlier"));
+    SaveScores();
+    const std::string before = test::ReadBytes("nuscores.dat");
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions("nuscores.dat", fs::perms::none);
+    int result = test::RunUnprivileged([] {
+        InitializeScores();
+        LoadScores();
+        AddScore(Record(900, 900, "new"));
+        SaveScores();
+        return ScoreFileUnreadable ? 0 : 1;
+    });
+    fs::permissions("nuscores.dat", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    if (result == -1) GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(result, 0) << "the unreadable file was not noticed";
+    EXPECT_EQ(test::ReadBytes("nuscores.dat"), before);
 }
 
 } // namespace
