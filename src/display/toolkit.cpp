@@ -7,6 +7,7 @@
 #include "base/state.h"
 #include "display/assets.h"
 #include "display/graphics_mode.h"
+#include "platform/display.h"
 #include "platform/draw.h"
 #include "platform/font.h"
 #include "platform/image.h"
@@ -56,6 +57,9 @@ float Clamp(float v, float low, float high) {
 } // namespace
 
 void BeginFrame(int clear) {
+    // A frame that frameskip will not present is drawn aside, so that the frame keeps the picture last
+    // shown: the game's end picture goes over it.
+    DrawOffScreen(!ImageDrawingAllowed());
     if (clear == 1) ClearScreen();
     for (int slot = 1; slot <= 10; slot++) DrawCount[static_cast<size_t>(slot)] = 0;
 }

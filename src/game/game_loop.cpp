@@ -350,8 +350,10 @@ void GameFrame() {
 }
 
 // The frame lives in an off-screen target that a present leaves intact, so the title goes straight
-// over the last game frame.
+// over the last game frame shown; when frameskip did not show the last one, that is the frame before,
+// which a frame drawn aside left in place.
 void ShowEndPicture() {
+    DrawOffScreen(false);
     PresentFrame(false);
     SetFont(NamedFont[5]);
     for (int dx = -3; dx <= 3; ++dx)
@@ -386,19 +388,27 @@ Scores GameRecord() {
     return record;
 }
 
-void PlayGame() {
-    BeginGame();
+void RunGameFrames() {
     while (EndReason == 0) {
         GameFrame();
         if (ShowFrame(MouseMode) == 99) EndReason = 99;
         if (EndReason != 0) ShowEndPicture();
     }
+}
+
+void FinishGame() {
     SleepMs(1500);
     PlayState = 0;
     EnterName();
     AddScore(GameRecord());
     // Kept on disk at once, so a crash or a killed process later in the run loses no game.
     SaveScores();
+}
+
+void PlayGame() {
+    BeginGame();
+    RunGameFrames();
+    FinishGame();
 }
 
 } // namespace glimmet

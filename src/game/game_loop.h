@@ -46,7 +46,14 @@ void ShowEndPicture();
 // The record of the game just ended, for the current player name and date.
 Scores GameRecord();
 
-// Plays one game and returns when it is over and the result has been recorded (and saved).
+// Game frames until the game ends, the last one followed by the end picture.
+void RunGameFrames();
+// After the end picture: the pause with no frames shown, the name entry, and the record added to the
+// score list and saved.
+void FinishGame();
+
+// Plays one game (BeginGame, RunGameFrames, FinishGame) and returns when it is over and the result has
+// been recorded (and saved).
 void PlayGame();
 
 } // namespace glimmet

@@ -75,6 +75,7 @@ bool PickFullscreenMode(int width, int height, int depth, int refresh, SDL_Displ
 
 void DestroyDisplayObjects() {
     if (Render.fills != nullptr) SDL_DestroyTexture(Render.fills);
+    if (Render.scratch != nullptr) SDL_DestroyTexture(Render.scratch);
     if (Render.frame != nullptr) SDL_DestroyTexture(Render.frame);
     if (Render.renderer != nullptr) SDL_DestroyRenderer(Render.renderer);
     if (Render.window != nullptr) SDL_DestroyWindow(Render.window);
@@ -263,7 +264,17 @@ void PresentFrame(bool vsync) {
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderCopy(renderer, Render.frame, nullptr, nullptr);
     SDL_RenderPresent(renderer);
-    SDL_SetRenderTarget(renderer, Render.frame);
+    SDL_SetRenderTarget(renderer, Render.offScreen ? Render.scratch : Render.frame);
+}
+
+void DrawOffScreen(bool on) {
+    if (Render.renderer == nullptr || on == Render.offScreen) return;
+    if (on && Render.scratch == nullptr) {
+        Render.scratch = SDL_CreateTexture(Render.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, Render.frameW, Render.frameH);
+        if (Render.scratch == nullptr) return; // then unshown drawing just goes to the frame, as before
+    }
+    if (SDL_SetRenderTarget(Render.renderer, on ? Render.scratch : Render.frame) == 0) Render.offScreen = on;
 }
 
 Pixmap GrabScreen(int x, int y, int width, int height) {

@@ -56,6 +56,11 @@ void FlushDrawing();
 // even when rasterising is switched off or no display is open.
 void PresentFrame(bool vsync);
 
+// Drawing that will never be shown (the frames that frameskip does not present) goes, while this is on,
+// to a scratch target of its own, so the frame keeps the picture last presented and whatever is drawn
+// over it after this is switched off lands on what the player last saw. Presents always show the frame.
+void DrawOffScreen(bool on);
+
 // The region (x, y, width, height) of the frame as last drawn, in display pixels, as ARGB. Parts
 // outside the frame, or everything when no display is open, read as 0.
 Pixmap GrabScreen(int x, int y, int width, int height);

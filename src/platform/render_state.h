@@ -12,13 +12,15 @@ namespace glimmet {
 struct RenderState {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* frame = nullptr; // render target: the frame being drawn, still readable after a present
-    int frameW = 0, frameH = 0;   // its size in display pixels
-    int backend = -1;             // 0 opengl, 1 opengles2, 2 software, -1 SDL's own choice or closed
-    std::string rendererName;     // SDL's name of the renderer in use
-    bool vsync = false;           // what the renderer was last set to
-    SDL_Texture* fills = nullptr; // the last FillRects picture, frame-sized
-    std::vector<float> fillsKey;  // what that picture was made from
+    SDL_Texture* frame = nullptr;   // render target: the frame being drawn, still readable after a present
+    SDL_Texture* scratch = nullptr; // render target of drawing that is never shown (made when first used)
+    bool offScreen = false;         // drawing goes to scratch, so frame keeps the last presented picture
+    int frameW = 0, frameH = 0;     // its size in display pixels
+    int backend = -1;               // 0 opengl, 1 opengles2, 2 software, -1 SDL's own choice or closed
+    std::string rendererName;       // SDL's name of the renderer in use
+    bool vsync = false;             // what the renderer was last set to
+    SDL_Texture* fills = nullptr;   // the last FillRects picture, frame-sized
+    std::vector<float> fillsKey;    // what that picture was made from
 };
 
 extern RenderState Render;

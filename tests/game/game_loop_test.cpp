@@ -6,16 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
 #include "base/state.h"
 #include "display/assets.h"
 #include "display/frame.h"
+#include "display/toolkit.h"
 #include "game/level.h"
 #include "game/score_popups.h"
 #include "platform/area.h"
 #include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/draw_log.h"
 #include "platform/input.h"
 #include "platform/input_script.h"
@@ -59,6 +62,13 @@ class Game : public testing::Test {
         InitializeGame();
         CamX = col / RoomW * RoomW;
         CamY = row / RoomH * RoomH;
+    }
+
+    // Return pressed on the name entry screen, `frame` frames from the mark. The screen waits for its
+    // release without presenting, so the release goes by the clock, far beyond any game.
+    void ConfirmNameAt(long frame) {
+        PressKey(KeyReturn, AtFrame(FrameMark() + frame));
+        ReleaseKey(KeyReturn, AtTime(Millis() + 200000));
     }
 
     // One game frame with exactly these keys held.
@@ -251,18 +261,83 @@ TEST_F(Game, MissingLevelPictureGivesAnEmptyArenaAndALogLine) {
               1);
 }
 
+// The points of a glimmet grabbed in the frame in which the clock runs out: the popup is drawn once in
+// that frame, not at all during the end picture and the pause after it, and then rises and fades on
+// the name entry screen from exactly where it stopped, one step a frame, until it is gone.
+TEST_F(Game, APopupOfTheLastFrameWaitsThroughThePauseAndFinishesOnTheNameEntry) {
+    FloorArena(20, 20);
+    Clock = 0; // counted below 0 in the next frame: the last one
+    SetArenaCell(20, 20, CellGlimmet);
+    ConfirmNameAt(200);
+    RecordDraws(true);
+    RunGameFrames();
+    ASSERT_EQ(EndReason, 1);
+    ASSERT_EQ(OreList.size(), 1u);
+    const ore started = OreList[0];
+    EXPECT_EQ(started.t, 119) << "drawn once, by the last game frame";
+    FinishGame();
+    EXPECT_TRUE(OreList.empty()) << "finished on the name entry screen";
+
+    // The frame each draw belongs to (a clear starts one), and the popup's draws with their frames.
+    std::vector<DrawRecord> popups;
+    std::vector<std::set<std::string>> frameTexts{{}};
+    std::vector<size_t> popupFrame;
+    for (const DrawRecord& d : DrawLog) {
+        if (d.kind == DrawKind::Clear) frameTexts.emplace_back();
+        if (d.kind != DrawKind::Text) continue;
+        frameTexts.back().insert(d.text);
+        if (d.text == "50") {
+            popups.push_back(d);
+            popupFrame.push_back(frameTexts.size() - 1);
+        }
+    }
+    ASSERT_EQ(popups.size(), 120u);
+    EXPECT_TRUE(frameTexts[popupFrame[0]].count("0:00")) << "first drawn in the last game frame";
+    EXPECT_TRUE(frameTexts[popupFrame[0]].count("Game Over")) << "the end picture draws over that frame";
+    const float top = popups[0].y - std::trunc(started.y); // the text's offset from its centre
+    for (size_t k = 0; k < popups.size(); ++k) {
+        SCOPED_TRACE(k);
+        if (k > 0) {
+            EXPECT_TRUE(frameTexts[popupFrame[k]].count("Enter Your Name"));
+            EXPECT_EQ(popupFrame[k], popupFrame[k - 1] + 1) << "one step in every frame shown";
+        }
+        // Step k of the popup's life: nothing was lost to the pause.
+        EXPECT_FLOAT_EQ(popups[k].alpha, static_cast<float>(119 - k) / 120);
+        EXPECT_FLOAT_EQ(popups[k].y, std::trunc(started.y - 0.25f * static_cast<float>(k)) + top);
+        EXPECT_FLOAT_EQ(popups[k].x, popups[0].x);
+    }
+    RecordDraws(false);
+}
+
+// With frameskip on, "Game Over" goes over the last frame the player saw, whether or not the game
+// ended in a frame that frameskip did not show.
+TEST_F(Game, TheEndPictureGoesOverTheLastFrameShownUnderFrameskip) {
+    SkipRasterising(false);
+    for (int lastSkipped : {1, 0}) {
+        SCOPED_TRACE(lastSkipped);
+        FloorArena(20, 20);
+        Setting[SettingFrameskip] = 1;
+        SkipDraw = lastSkipped; // the first of the two frames is presented when the last is skipped
+        Clock = 1;              // two frames: the clock reaches 0, then runs out
+        RunGameFrames();
+        ASSERT_EQ(EndReason, 1);
+        // A strip down the left edge of the display shows the backdrop, whatever cells the room has.
+        Pixmap strip = GrabScreen(0, 100, 2, 300);
+        int lit = 0;
+        for (uint32_t pixel : strip.pixels) lit += (pixel & 0xFFFFFF) != 0;
+        EXPECT_GT(lit, 500) << "the backdrop of the last frame shown";
+    }
+    Setting[SettingFrameskip] = 0;
+    SkipDraw = 0;
+    SkipRasterising(true);
+}
+
 class WholeGame : public Game {
   protected:
     void SetUp() override {
         CopyGameFile("lev.png");
         Game::SetUp();
         PlayState = 1;
-    }
-    // Return pressed on the name entry screen, `frame` frames from the mark. The screen waits for its
-    // release without presenting, so the release goes by the clock, far beyond any game.
-    void ConfirmNameAt(long frame) {
-        PressKey(KeyReturn, AtFrame(FrameMark() + frame));
-        ReleaseKey(KeyReturn, AtTime(Millis() + 200000));
     }
     // The score file read back as the next start would read it.
     std::vector<Scores> SavedRecords() {

@@ -163,6 +163,26 @@ TEST_F(FramePresent, LastFrameStaysReadableAfterPresent) {
     EXPECT_TRUE(ColourNear(ReadPixel(grab, 22, 12), 0, 0, 0));     // (70, 60)
 }
 
+TEST_F(FramePresent, DrawingOffScreenLeavesTheFrameAsLastDrawn) {
+    OpenDisplayFor(40, 30, 40, 30);
+    SetColor(0, 200, 0);
+    DrawRect(0, 0, 40, 30);
+    PresentFrame(false);
+    DrawOffScreen(true);
+    ClearScreen();
+    SetColor(200, 0, 0);
+    DrawRect(0, 0, 20, 30);
+    EXPECT_TRUE(ColourNear(PixelAt(10, 10), 200, 0, 0)) << "the drawing aside is readable";
+    EXPECT_TRUE(ColourNear(PixelAt(30, 10), 0, 0, 0));
+    PresentFrame(false); // shows the frame; the drawing stays aside
+    SetColor(0, 0, 200);
+    DrawRect(20, 0, 20, 30);
+    EXPECT_TRUE(ColourNear(PixelAt(30, 10), 0, 0, 200));
+    DrawOffScreen(false);
+    EXPECT_TRUE(ColourNear(PixelAt(10, 10), 0, 200, 0)) << "the frame as presented";
+    EXPECT_TRUE(ColourNear(PixelAt(30, 10), 0, 200, 0));
+}
+
 TEST_F(FramePresent, GrabOutsideTheFrameReadsZero) {
     OpenDisplayFor(40, 30, 40, 30);
     SetColor(255, 255, 255);

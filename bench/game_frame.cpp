@@ -1,0 +1,286 @@
+// What the game costs on each back-end, beside a bare SDL loop drawing the same pictures in the same run:
+//   - LoadLevel: the median of several loads of the real level picture (picture, passes, start);
+//   - one game frame in the room of the designed start, the player standing: GameFrame (every step of the
+//   frame's logic
+//     and every draw submitted), then one pixel read back so that the renderer's queued work is inside
+//     the time; pacing and present excluded. Second figure: the same with a plain present;
+//   - bare SDL: the image draws and rectangles that one game frame made (taken from its draw log),
+//     replayed with SDL_RenderCopyExF / SDL_RenderFillRectF from textures made of the same pictures,
+//     into a target texture, one pixel read back; second figure with the copy to the window and present.
+// Each frame figure is the median over several runs of the mean of a run (the machine is shared).
+//
+// Run from build/run (the game data comes from Files/). Software runs under the dummy video driver;
+// opengl and opengles2 need DISPLAY. Usage: game_frame [software|opengl|opengles2]...
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "base/state.h"
+#include "display/assets.h"
+#include "display/graphics_mode.h"
+#include "display/toolkit.h"
+#include "game/game_loop.h"
+#include "game/level.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/draw.h"
+#include "platform/draw_log.h"
+#include "platform/files.h"
+#include "platform/pixmap.h"
+
+namespace {
+
+using namespace glimmet;
+
+constexpr int Width = 800, Height = 600, Runs = 9, Frames = 40, Loads = 15;
+
+double NowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Median over Runs of the mean time of Frames calls of frame().
+template <typename Fn> double MedianFrameMs(Fn frame) {
+    std::vector<double> runs;
+    frame(); // warm-up: textures made, caches filled
+    for (int run = 0; run < Runs; run++) {
+        double start = NowMs();
+        for (int i = 0; i < Frames; i++) frame();
+        runs.push_back((NowMs() - start) / Frames);
+    }
+    return Median(runs);
+}
+
+// The display opened as the game opens it, with every asset; the engine test is run on the virtual
+// clock without drawing, so it ends at once, and the draw budgets are then opened wide so that every
+// picture of the frame is drawn.
+void OpenGameDisplay(int backend) {
+    CreateTables();
+    ChangeDir("Files");
+    FilesFolder = CurrentDir();
+    EnterGameFolder();
+    Setting[SettingBackend] = backend;
+    UseVirtualClock(true);
+    SkipRasterising(true);
+    SetImageDrawCost(0.05);
+    ApplyGraphics();
+    SetImageDrawCost(0);
+    SkipRasterising(false);
+    UseVirtualClock(false);
+    Setting[SettingFrameskip] = 0;
+    SkipDraw = 0;
+    DrawLimit[1] = DrawLimit[2] = 50000;
+}
+
+void WaitForRenderer() {
+    GrabScreen(0, 0, 1, 1);
+}
+
+double LoadLevelMs() {
+    std::vector<double> times;
+    for (int i = 0; i < Loads; i++) {
+        double start = NowMs();
+        LoadLevel();
+        times.push_back(NowMs() - start);
+    }
+    return Median(times);
+}
+
+// A game begun at the level's designed start (the same room in every run), its view slid to the room.
+void BeginStandingGame() {
+    BeginGame();
+    BuildLevelFromPicture("lev.png");
+    ClearStart();
+    InitializeGame();
+    for (int i = 0; i < 40; i++) {
+        GameFrame();
+        PresentFrame(false);
+    }
+}
+
+void OneGameFrame() {
+    if (Clock < 100) Clock = GameFrames; // a long run never ends the game
+    GameFrame();
+}
+
+// The pictures of the game as bare textures, with the image layer's masking and filtering.
+SDL_Texture* BareTexture(SDL_Renderer* renderer, const std::string& file) {
+    Pixmap p = LoadPixmap(file);
+    if (PixmapEmpty(p)) return nullptr;
+    for (uint32_t& pixel : p.pixels)
+        if ((pixel & 0xFFFFFF) == 0) pixel = 0;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+    if (t == nullptr) return nullptr;
+    SDL_UpdateTexture(t, nullptr, p.pixels.data(), p.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+struct BareDraw {
+    SDL_Texture* texture = nullptr; // null: a filled rectangle
+    SDL_Rect source{};
+    SDL_FRect dest{};
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+};
+
+// The logged image and rectangle draws of one frame, in window pixels.
+std::vector<BareDraw> BareDraws(const std::vector<DrawRecord>& log,
+                                const std::map<int, SDL_Texture*>& textures,
+                                const std::map<int, int>& perRow) {
+    const float k = static_cast<float>(Width) / static_cast<float>(ScreenW);
+    std::vector<BareDraw> draws;
+    for (const DrawRecord& d : log) {
+        BareDraw bare;
+        bare.r = static_cast<Uint8>(d.r), bare.g = static_cast<Uint8>(d.g), bare.b = static_cast<Uint8>(d.b);
+        bare.a = static_cast<Uint8>(d.alpha * 255);
+        if (d.kind == DrawKind::Rect) {
+            bare.dest = {d.x * k, d.y * k, d.w * k, d.h * k};
+        } else if (d.kind == DrawKind::Image && textures.count(d.image) != 0) {
+            bare.texture = textures.at(d.image);
+            int w = 0, h = 0;
+            SDL_QueryTexture(bare.texture, nullptr, nullptr, &w, &h);
+            int columns = perRow.at(d.image);
+            if (columns > 0) w = h = 32;
+            bare.source = {columns > 0 ? d.frame % columns * 32 : 0, columns > 0 ? d.frame / columns * 32 : 0,
+                           w, h};
+            float dw = static_cast<float>(w) * std::abs(d.scaleX) * k;
+            bare.dest = {d.x * k - (d.scaleX < 0 ? dw : 0), d.y * k, dw,
+                         static_cast<float>(h) * d.scaleY * k};
+            if (d.scaleX < 0) bare.flip = SDL_FLIP_HORIZONTAL;
+        } else {
+            continue; // texts: the two of the top line, not replayed
+        }
+        draws.push_back(bare);
+    }
+    return draws;
+}
+
+void ReplayBare(SDL_Renderer* renderer, const std::vector<BareDraw>& draws) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    for (const BareDraw& d : draws) {
+        if (d.texture == nullptr) {
+            SDL_SetRenderDrawColor(renderer, d.r, d.g, d.b, d.a);
+            SDL_RenderFillRectF(renderer, &d.dest);
+            continue;
+        }
+        SDL_SetTextureColorMod(d.texture, d.r, d.g, d.b);
+        SDL_SetTextureAlphaMod(d.texture, d.a);
+        SDL_RenderCopyExF(renderer, d.texture, &d.source, &d.dest, 0, nullptr, d.flip);
+    }
+}
+
+// The same frame's pictures drawn with bare SDL on the same driver.
+void BareFigures(const char* driver, const std::vector<DrawRecord>& log) {
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    Uint32 flags = std::string(driver) == "software" ? 0 : SDL_WINDOW_OPENGL;
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width,
+                                          Height, flags | SDL_WINDOW_SHOWN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    SDL_Texture* frame = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                      SDL_TEXTUREACCESS_TARGET, Width, Height)
+                                  : nullptr;
+    SDL_Texture* tiles = renderer ? BareTexture(renderer, "gfx.png") : nullptr;
+    SDL_Texture* wall = renderer ? BareTexture(renderer, "wall.png") : nullptr;
+    if (frame != nullptr && tiles != nullptr && wall != nullptr) {
+        int tilesW = 0;
+        SDL_QueryTexture(tiles, nullptr, nullptr, &tilesW, nullptr);
+        std::vector<BareDraw> draws = BareDraws(log, {{TileSheet, tiles}, {WallImage, wall}},
+                                                {{TileSheet, tilesW / 32}, {WallImage, 0}});
+        SDL_SetRenderTarget(renderer, frame);
+        auto readBack = [renderer] {
+            Uint32 pixel;
+            SDL_Rect one{0, 0, 1, 1};
+            SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        };
+        double drawn = MedianFrameMs([&] {
+            ReplayBare(renderer, draws);
+            readBack();
+        });
+        double presented = MedianFrameMs([&] {
+            ReplayBare(renderer, draws);
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+            SDL_SetRenderTarget(renderer, frame);
+            readBack();
+        });
+        std::printf("  bare SDL, the same %zu pictures and rectangles: %.2f ms drawn, %.2f ms with present\n",
+                    draws.size(), drawn, presented);
+    }
+    for (SDL_Texture* t : {frame, tiles, wall})
+        if (t != nullptr) SDL_DestroyTexture(t);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void RunOn(const std::string& driver) {
+    int backend = driver == "opengl" ? 0 : driver == "opengles2" ? 1 : 2;
+    if (backend == 2)
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    else
+        unsetenv("SDL_VIDEODRIVER"); // the window system of DISPLAY, also after a software run
+    std::string start = CurrentDir();
+    std::printf("%s at %d x %d:\n", driver.c_str(), Width, Height);
+    OpenGameDisplay(backend);
+    if (DisplayBackend() != backend || TileSheet == 0) {
+        std::printf("  not available here\n");
+        CloseDisplay();
+        ChangeDir(start);
+        return;
+    }
+    std::printf("  LoadLevel: %.2f ms\n", LoadLevelMs());
+    BeginStandingGame();
+    RecordDraws(true);
+    OneGameFrame();
+    std::vector<DrawRecord> log = DrawLog;
+    RecordDraws(false);
+    double drawn = MedianFrameMs([] {
+        OneGameFrame();
+        WaitForRenderer();
+    });
+    double presented = MedianFrameMs([] {
+        OneGameFrame();
+        PresentFrame(false);
+        WaitForRenderer();
+    });
+    auto count = [&log](DrawKind kind) {
+        return std::count_if(log.begin(), log.end(), [kind](const DrawRecord& d) { return d.kind == kind; });
+    };
+    std::printf("  game frame (%ld images, %ld texts, %ld rectangles): %.2f ms drawn, %.2f ms with present\n",
+                static_cast<long>(count(DrawKind::Image)), static_cast<long>(count(DrawKind::Text)),
+                static_cast<long>(count(DrawKind::Rect)), drawn, presented);
+    CloseDisplay();
+    BareFigures(driver.c_str(), log);
+    ChangeDir(start);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<std::string> drivers(argv + 1, argv + argc);
+    if (drivers.empty()) drivers = {"software"};
+    for (const std::string& driver : drivers) RunOn(driver);
+    return 0;
+}
