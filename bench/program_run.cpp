@@ -68,17 +68,22 @@ void FreshRunFolder(const std::string& start, const std::string& driver) {
     ClearScript();
 }
 
-// Real milliseconds of RunProgram until the process would end.
-double RunProgramMs() {
-    SetImageDrawCost(EngineTestImageCost);
+// Real milliseconds of end() until the process would end (the end is caught); input cleared after.
+double MsUntilProcessEnd(void (*end)()) {
     double started = NowMs();
     try {
-        RunProgram();
+        end();
     } catch (const ProcessEnded&) {}
     double ms = NowMs() - started;
     ResetInput();
     ClearScript();
     return ms;
+}
+
+// Real milliseconds of RunProgram until the process would end.
+double RunProgramMs() {
+    SetImageDrawCost(EngineTestImageCost);
+    return MsUntilProcessEnd(RunProgram);
 }
 
 // Real milliseconds of CloseProgram on a display opened as the program opens it, with Escape held as
@@ -87,13 +92,7 @@ double WayOutMs(const std::string& start, const std::string& driver) {
     OpenGameDisplay(BackendOf(driver));
     PressKey(KeyEscape, AtOnce());
     PollInput();
-    double started = NowMs();
-    try {
-        CloseProgram();
-    } catch (const ProcessEnded&) {}
-    double ms = NowMs() - started;
-    ResetInput();
-    ClearScript();
+    double ms = MsUntilProcessEnd(CloseProgram);
     FilesFolder.clear();
     ChangeDir(start);
     return ms;
