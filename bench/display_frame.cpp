@@ -1,6 +1,8 @@
 // What a frame costs on each back-end, beside a bare SDL loop doing the same in the same run:
 //   - ShowFrame alone: median and 99th percentile FrameTime, and the Fps it settles at (pacing in);
-//     the bare loop is clear, copy of the frame target to the window and present;
+//     then its cost with the pacing excluded: the pacing's sleeps on the virtual clock cost nothing,
+//     the rest (overlay off, messages, the present) real time; the bare loop is clear, copy of the
+//     frame target to the window and present;
 //   - BeginFrame(1) + DrawBackdrop, steady (same tint) and fading (new tint every frame); the bare loop
 //     is the 97 stripes as one SDL_RenderGeometry batch;
 //   - a title-like frame (backdrop, 100 text lines, 300 sprites) and a game-like frame (12 full-area
@@ -11,6 +13,7 @@
 // Run from build/run (the fonts come from Files/Common). Software runs in a window when DISPLAY is set,
 // as the game does (its present then copies the frame to X), else under the dummy video driver;
 // opengl and opengles2 need DISPLAY. Usage: display_frame [software|opengl|opengles2]...
+// One line "BENCH name value" per figure of the table that bench/run_all prints.
 #include <SDL.h>
 
 #include <algorithm>
@@ -31,13 +34,12 @@
 #include "platform/font.h"
 #include "platform/image.h"
 
-#include "bench.h"
+#include "support.h"
 
 namespace {
 
 using namespace glimmet;
-using bench::Median;
-using bench::WaitForRenderer;
+using namespace glimmet::bench;
 
 constexpr int Width = 800, Height = 600, Runs = 5, Frames = 40;
 
@@ -46,9 +48,8 @@ double Percentile99(std::vector<double> v) {
     return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<size_t>(std::ceil(0.99 * v.size())) - 1)];
 }
 
-// Median over Runs of the mean time of Frames calls of frame().
-template <typename Fn> double MedianFrameMs(Fn frame) {
-    return bench::MedianFrameMs(Runs, Frames, frame);
+void WaitForRenderer() {
+    GrabScreen(0, 0, 1, 1);
 }
 
 // A picture with no black pixel, so the mask leaves it opaque, as the backdrop pictures are. A sprite
@@ -66,7 +67,7 @@ Pixmap Picture(int w, int h, int seed, bool sprite) {
     return p;
 }
 
-void ShowFrameAlone() {
+void ShowFrameAlone(const char* driver) {
     OverlayOn = 0;
     for (int i = 0; i < 30; i++) ShowFrame(0);
     for (int run = 0; run < Runs; run++) {
@@ -79,17 +80,25 @@ void ShowFrameAlone() {
             "  ShowFrame alone, run %d: FrameTime median %.0f ms, 99th %.0f ms, Fps %d, margin %.1f ms\n",
             run + 1, Median(times), Percentile99(times), Fps, PacingMargin(true));
     }
+    UseVirtualClock(true);
+    double alone = MedianFrameMs(Runs, Frames, [] {
+        ShowFrame(0);
+        WaitForRenderer();
+    });
+    UseVirtualClock(false);
+    std::printf("  ShowFrame alone, pacing excluded: %.2f ms\n", alone);
+    std::printf("BENCH %s.showframe_ms %.3f\n", driver, alone);
 }
 
-void LayerFigures() {
-    ShowFrameAlone();
-    double steady = MedianFrameMs([] {
+void LayerFigures(const char* driver) {
+    ShowFrameAlone(driver);
+    double steady = MedianFrameMs(Runs, Frames, [] {
         BeginFrame(1);
         DrawBackdrop();
         WaitForRenderer();
     });
     int step = 0;
-    double fading = MedianFrameMs([&step] {
+    double fading = MedianFrameMs(Runs, Frames, [&step] {
         BackTint = BackTintTarget = {0.2f + 0.001f * static_cast<float>(step++ % 500), 0.3f, 1.0f};
         BeginFrame(1);
         DrawBackdrop();
@@ -99,7 +108,7 @@ void LayerFigures() {
 
     int font = LoadFont("Files/Common/SVBasicManual.ttf", 18, true);
     int sprite = ImageFromPixmap(Picture(32, 32, 7, true), ImageMasked | ImageFiltered);
-    double title = MedianFrameMs([font, sprite] {
+    double title = MedianFrameMs(Runs, Frames, [font, sprite] {
         BeginFrame(1);
         DrawBackdrop();
         SetFont(font);
@@ -116,7 +125,7 @@ void LayerFigures() {
     for (int i = 0; i < 12; i++)
         walls.push_back(ImageFromPixmap(Picture(ScreenW, ScreenH, i * 20, false), ImageMasked));
     int shadow = ImageFromPixmap(Picture(32, 32, 99, true), ImageMasked);
-    double game = MedianFrameMs([&walls, sprite, shadow] {
+    double game = MedianFrameMs(Runs, Frames, [&walls, sprite, shadow] {
         BeginFrame(1);
         ResetDraw();
         for (int wall : walls) DrawImg(wall, 0, 0, 0, 1);
@@ -134,14 +143,30 @@ void LayerFigures() {
 
 // The bare SDL loops: a target texture copied to the window on present, as the layer does.
 void BareFigures(const char* driver) {
-    bench::BareWindow bare = bench::OpenBareWindow(driver, Width, Height);
-    SDL_Renderer* renderer = bare.renderer;
-    if (bare.frame != nullptr) {
-        auto readBack = [&bare] { bench::BareReadBack(bare); };
-        double present = MedianFrameMs([&] {
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    Uint32 flags = std::string(driver) == "software" ? 0 : SDL_WINDOW_OPENGL;
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width,
+                                          Height, flags | SDL_WINDOW_SHOWN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    SDL_Texture* frame = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                      SDL_TEXTUREACCESS_TARGET, Width, Height)
+                                  : nullptr;
+    if (frame != nullptr) {
+        SDL_SetRenderTarget(renderer, frame);
+        auto readBack = [renderer] {
+            Uint32 pixel;
+            SDL_Rect one{0, 0, 1, 1};
+            SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        };
+        double present = MedianFrameMs(Runs, Frames, [&] {
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
-            bench::BarePresent(bare);
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+            SDL_SetRenderTarget(renderer, frame);
             readBack();
         });
         // The 97 stripes of the backdrop, as one batch of triangles.
@@ -159,7 +184,7 @@ void BareFigures(const char* driver) {
             }
             for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
         }
-        double backdrop = MedianFrameMs([&] {
+        double backdrop = MedianFrameMs(Runs, Frames, [&] {
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
             SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
@@ -168,8 +193,13 @@ void BareFigures(const char* driver) {
         });
         std::printf("  bare SDL: clear + present %.2f ms; 97 stripes as one geometry batch %.2f ms\n",
                     present, backdrop);
+        std::printf("BENCH %s.bare_present_ms %.3f\n", driver, present);
     }
-    bench::CloseBareWindow(bare);
+    if (frame != nullptr) SDL_DestroyTexture(frame);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void RunOn(const std::string& driver) {
@@ -188,7 +218,7 @@ void RunOn(const std::string& driver) {
     ScreenH = 960;
     SetVirtualResolution(ScreenW, ScreenH);
     SetCentreHandles(true);
-    LayerFigures();
+    LayerFigures(driver.c_str());
     CloseDisplay();
     BareFigures(driver.c_str());
 }

@@ -1,35 +1,34 @@
 // How many rotated, alpha-blended 32 x 32 sprites the display layer draws in a frame at 60 frames per
-// second, beside a bare SDL_RenderCopyEx loop drawing the same sprites in the same run. Measured on the
-// software renderer (SDL's dummy video driver) and, when DISPLAY is set, with opengl on that X display.
+// second, beside a bare SDL_RenderCopyEx loop drawing the same sprites in the same run. Measured with
+// opengl on the X display when DISPLAY is set, and on the software renderer: in a window on that
+// display, as the game runs it, or under SDL's dummy video driver when there is none.
 //
 // Both loops draw into an off-screen target and copy it to the window on present, as the layer does.
 // A frame's cost is split into a fixed part (clear and present, measured with no sprites) and a part
 // per sprite, each the best of three runs (the machine is shared); the figure printed is how many
-// sprites fit into 16.7 ms after the fixed part.
+// sprites fit into 16.7 ms after the fixed part. One line "BENCH name value" per figure follows.
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/draw.h"
 #include "platform/image.h"
 
+#include "support.h"
+
 namespace {
 
 using glimmet::Argb;
+using glimmet::bench::NowMs;
 
 constexpr int Width = 800, Height = 600;
 constexpr int Sprites = 2000, Frames = 12;
 constexpr double FrameMs = 1000.0 / 60.0;
-
-double NowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 // A repeatable stream of positions and angles, the same for both loops.
 struct Scatter {
@@ -167,35 +166,53 @@ Result MeasureBare(const char* driver) {
     return result;
 }
 
-void Print(const char* what, const Result& r) {
+// Prints the figure, and returns it (-1 when the back-end is not available).
+double Print(const char* what, const Result& r) {
     if (!r.ok) {
         std::printf("  %-24s not available here\n", what);
-        return;
+        return -1;
     }
     double perSprite = r.perSpriteUs > 0.001 ? r.perSpriteUs : 0.001;
-    double fit = (FrameMs - r.fixedMs) * 1000.0 / perSprite;
-    std::printf("  %-24s %7.0f sprites a frame  (%.2f us a sprite, %.2f ms a frame fixed)\n", what,
-                fit > 0 ? fit : 0, r.perSpriteUs, r.fixedMs);
+    double fit = std::max(0.0, (FrameMs - r.fixedMs) * 1000.0 / perSprite);
+    std::printf("  %-24s %7.0f sprites a frame  (%.2f us a sprite, %.2f ms a frame fixed)\n", what, fit,
+                r.perSpriteUs, r.fixedMs);
+    return fit;
 }
 
-void RunOn(const char* title, int backend, const char* driver) {
-    std::printf("%s\n", title);
-    Print("display layer", MeasureLayer(backend));
-    Print("bare SDL_RenderCopyEx", MeasureBare(driver));
+void RunOn(const std::string& title, int backend, const char* driver) {
+    std::printf("%s\n", title.c_str());
+    double layer = Print("display layer", MeasureLayer(backend));
+    double bare = Print("bare SDL_RenderCopyEx", MeasureBare(driver));
+    if (layer >= 0) std::printf("BENCH %s.sprites_layer %.0f\n", driver, layer);
+    if (bare >= 0) std::printf("BENCH %s.sprites_bare %.0f\n", driver, bare);
 }
 
 } // namespace
 
-int main() {
+// Usage: display_sprites [opengl|software]...   Without arguments: opengl when DISPLAY is set, then
+// software.
+int main(int argc, char** argv) {
     std::printf("Rotated 32 x 32 sprites, alpha 0.5, into an %d x %d frame, at 60 frames per second:\n",
                 Width, Height);
     const char* x = std::getenv("DISPLAY");
-    if (x != nullptr && *x != '\0') {
-        unsetenv("SDL_VIDEODRIVER");
-        std::string title = std::string("opengl on X display ") + x;
-        RunOn(title.c_str(), 0, "opengl");
+    const bool window = x != nullptr && *x != '\0';
+    std::vector<std::string> drivers(argv + 1, argv + argc);
+    if (drivers.empty())
+        drivers =
+            window ? std::vector<std::string>{"opengl", "software"} : std::vector<std::string>{"software"};
+    for (const std::string& driver : drivers) {
+        if (driver == "opengl" && window) {
+            unsetenv("SDL_VIDEODRIVER");
+            RunOn(std::string("opengl on X display ") + x, 0, "opengl");
+        } else if (driver == "software" && window) {
+            unsetenv("SDL_VIDEODRIVER");
+            RunOn(std::string("software renderer on X display ") + x, 2, "software");
+        } else if (driver == "software") {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            RunOn("software renderer (dummy video)", 2, "software");
+        } else {
+            std::printf("%s: not available here\n", driver.c_str());
+        }
     }
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    RunOn("software renderer (dummy video)", 2, "software");
     return 0;
 }

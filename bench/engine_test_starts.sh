@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program's engine test, started again and again on each back-end: prints the "Main sprites"
-# figure of every start and whether the start switched frameskip on.
+# figure of every start and whether the start switched frameskip on, then a line
+# "BENCH DRIVER.engine_test_sprites MEDIAN" (DRIVER: SDL's render driver of the engine).
 # Each start runs in a fresh copy of the run folder with a Setup.ini that names only the back-end and a
 # window of 800 x 600 (no earlier result, no frameskip), and is ended once loading is finished.
 # Usage: engine_test_starts.sh RUN_DIR [STARTS] [OpenGL|DX9|DX7]...     Needs DISPLAY (an X display).
@@ -53,4 +54,7 @@ for engine in "${engines[@]}"; do
         skipped=$((skipped + skip))
     done
     echo "$engine: Main sprites of $starts starts: ${results[*]}; frameskip switched on in $skipped"
+    median=$(printf '%s\n' "${results[@]}" | grep -E '^[0-9]+$' | sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }')
+    case $engine in OpenGL) driver=opengl ;; DX9) driver=opengles2 ;; *) driver=software ;; esac
+    [ -n "$median" ] && echo "BENCH $driver.engine_test_sprites $median"
 done

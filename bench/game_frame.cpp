@@ -4,13 +4,17 @@
 //   frame's logic
 //     and every draw submitted), then one pixel read back so that the renderer's queued work is inside
 //     the time; pacing and present excluded. Second figure: the same with a plain present;
+//   - the title screen: TitleScreen run for a number of frames (its slide-in and after) over a table
+//     of 30 records, ShowFrame's pacing on the virtual clock so that it costs nothing, everything
+//     else (the frame's drawing and its present) in real time; per frame;
 //   - bare SDL: the image draws and rectangles that one game frame made (taken from its draw log),
 //     replayed with SDL_RenderCopyExF / SDL_RenderFillRectF from textures made of the same pictures,
 //     into a target texture, one pixel read back; second figure with the copy to the window and present.
 // Each frame figure is the median over several runs of the mean of a run (the machine is shared).
 //
-// Run from build/run (the game data comes from Files/). Software runs under the dummy video driver;
-// opengl and opengles2 need DISPLAY. Usage: game_frame [software|opengl|opengles2]...
+// Run from build/run (the game data comes from Files/). Software runs in a window when DISPLAY is set,
+// as the game does, else under the dummy video driver; opengl and opengles2 need DISPLAY.
+// Usage: game_frame [software|opengl|opengles2]...   Prints one line "BENCH name value" per figure.
 #include <SDL.h>
 
 #include <algorithm>
@@ -21,54 +25,35 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/title_screen.h"
 #include "base/state.h"
 #include "display/assets.h"
 #include "display/graphics_mode.h"
 #include "display/toolkit.h"
 #include "game/game_loop.h"
 #include "game/level.h"
+#include "platform/area.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/draw.h"
 #include "platform/draw_log.h"
 #include "platform/files.h"
+#include "platform/input.h"
+#include "platform/input_script.h"
+#include "platform/keys.h"
 #include "platform/pixmap.h"
 
-#include "bench.h"
+#include "support.h"
 
 namespace {
 
 using namespace glimmet;
-using bench::Median;
-using bench::NowMs;
-using bench::WaitForRenderer;
+using namespace glimmet::bench;
 
 constexpr int Width = 800, Height = 600, Runs = 9, Frames = 40, Loads = 15;
 
-// Median over Runs of the mean time of Frames calls of frame().
-template <typename Fn> double MedianFrameMs(Fn frame) {
-    return bench::MedianFrameMs(Runs, Frames, frame);
-}
-
-// The display opened as the game opens it, with every asset; the engine test is run on the virtual
-// clock without drawing, so it ends at once, and the draw budgets are then opened wide so that every
-// picture of the frame is drawn.
-void OpenGameDisplay(int backend) {
-    CreateTables();
-    ChangeDir("Files");
-    FilesFolder = CurrentDir();
-    EnterGameFolder();
-    Setting[SettingBackend] = backend;
-    UseVirtualClock(true);
-    SkipRasterising(true);
-    SetImageDrawCost(0.05);
-    ApplyGraphics();
-    SetImageDrawCost(0);
-    SkipRasterising(false);
-    UseVirtualClock(false);
-    Setting[SettingFrameskip] = 0;
-    SkipDraw = 0;
-    DrawLimit[1] = DrawLimit[2] = 50000;
+void WaitForRenderer() {
+    GrabScreen(0, 0, 1, 1);
 }
 
 double LoadLevelMs() {
@@ -79,6 +64,37 @@ double LoadLevelMs() {
         times.push_back(NowMs() - start);
     }
     return Median(times);
+}
+
+// Real milliseconds a title frame: TitleScreen left by Escape after TitleFrames frames, the median of
+// Runs, on the virtual clock.
+double TitleFrameMs() {
+    constexpr int TitleFrames = 60;
+    ScoreList.clear();
+    for (int i = 1; i <= 30; i++) {
+        Scores r;
+        r.Score = 1000 * i;
+        r.Timestamp = 1700000000 + i * 86400;
+        r.Name = "Racer " + std::to_string(i);
+        ScoreList.push_back(r);
+    }
+    SortScores();
+    UseVirtualClock(true);
+    std::vector<double> runs;
+    for (int run = 0; run <= Runs; run++) { // the first run warms the caches and is not counted
+        long first = PresentCount();
+        PressKey(KeyEscape, AtFrame(first + TitleFrames));
+        double start = NowMs();
+        TitleScreen();
+        WaitForRenderer();
+        double ms = (NowMs() - start) / static_cast<double>(PresentCount() - first);
+        ReleaseKey(KeyEscape, AtOnce());
+        PollInput();
+        if (run > 0) runs.push_back(ms);
+    }
+    UseVirtualClock(false);
+    ScoreList.clear();
+    return Median(runs);
 }
 
 // A game begun at the level's designed start (the same room in every run), its view slid to the room.
@@ -171,34 +187,56 @@ void ReplayBare(SDL_Renderer* renderer, const std::vector<BareDraw>& draws) {
 
 // The same frame's pictures drawn with bare SDL on the same driver.
 void BareFigures(const char* driver, const std::vector<DrawRecord>& log) {
-    bench::BareWindow bare = bench::OpenBareWindow(driver, Width, Height);
-    SDL_Texture* tiles = bare.renderer ? BareTexture(bare.renderer, "gfx.png") : nullptr;
-    SDL_Texture* wall = bare.renderer ? BareTexture(bare.renderer, "wall.png") : nullptr;
-    if (bare.frame != nullptr && tiles != nullptr && wall != nullptr) {
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    Uint32 flags = std::string(driver) == "software" ? 0 : SDL_WINDOW_OPENGL;
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width,
+                                          Height, flags | SDL_WINDOW_SHOWN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    SDL_Texture* frame = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                      SDL_TEXTUREACCESS_TARGET, Width, Height)
+                                  : nullptr;
+    SDL_Texture* tiles = renderer ? BareTexture(renderer, "gfx.png") : nullptr;
+    SDL_Texture* wall = renderer ? BareTexture(renderer, "wall.png") : nullptr;
+    if (frame != nullptr && tiles != nullptr && wall != nullptr) {
         int tilesW = 0;
         SDL_QueryTexture(tiles, nullptr, nullptr, &tilesW, nullptr);
         std::vector<BareDraw> draws = BareDraws(log, {{TileSheet, tiles}, {WallImage, wall}},
                                                 {{TileSheet, tilesW / 32}, {WallImage, 0}});
-        double drawn = MedianFrameMs([&] {
-            ReplayBare(bare.renderer, draws);
-            bench::BareReadBack(bare);
+        SDL_SetRenderTarget(renderer, frame);
+        auto readBack = [renderer] {
+            Uint32 pixel;
+            SDL_Rect one{0, 0, 1, 1};
+            SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        };
+        double drawn = MedianFrameMs(Runs, Frames, [&] {
+            ReplayBare(renderer, draws);
+            readBack();
         });
-        double presented = MedianFrameMs([&] {
-            ReplayBare(bare.renderer, draws);
-            bench::BarePresent(bare);
-            bench::BareReadBack(bare);
+        double presented = MedianFrameMs(Runs, Frames, [&] {
+            ReplayBare(renderer, draws);
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+            SDL_SetRenderTarget(renderer, frame);
+            readBack();
         });
         std::printf("  bare SDL, the same %zu pictures and rectangles: %.2f ms drawn, %.2f ms with present\n",
                     draws.size(), drawn, presented);
+        std::printf("BENCH %s.bare_game_frame_ms %.3f\n", driver, presented);
     }
-    for (SDL_Texture* t : {tiles, wall})
+    for (SDL_Texture* t : {frame, tiles, wall})
         if (t != nullptr) SDL_DestroyTexture(t);
-    bench::CloseBareWindow(bare);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void RunOn(const std::string& driver) {
     int backend = driver == "opengl" ? 0 : driver == "opengles2" ? 1 : 2;
-    if (backend == 2)
+    if (backend == 2 && getenv("DISPLAY") == nullptr)
         setenv("SDL_VIDEODRIVER", "dummy", 1);
     else
         unsetenv("SDL_VIDEODRIVER"); // the window system of DISPLAY, also after a software run
@@ -211,17 +249,22 @@ void RunOn(const std::string& driver) {
         ChangeDir(start);
         return;
     }
-    std::printf("  LoadLevel: %.2f ms\n", LoadLevelMs());
+    double load = LoadLevelMs();
+    std::printf("  LoadLevel: %.2f ms\n", load);
+    std::printf("BENCH %s.loadlevel_ms %.3f\n", driver.c_str(), load);
+    double title = TitleFrameMs();
+    std::printf("  title frame (the title screen, pacing excluded): %.2f ms\n", title);
+    std::printf("BENCH %s.title_frame_ms %.3f\n", driver.c_str(), title);
     BeginStandingGame();
     RecordDraws(true);
     OneGameFrame();
     std::vector<DrawRecord> log = DrawLog;
     RecordDraws(false);
-    double drawn = MedianFrameMs([] {
+    double drawn = MedianFrameMs(Runs, Frames, [] {
         OneGameFrame();
         WaitForRenderer();
     });
-    double presented = MedianFrameMs([] {
+    double presented = MedianFrameMs(Runs, Frames, [] {
         OneGameFrame();
         PresentFrame(false);
         WaitForRenderer();
@@ -232,6 +275,7 @@ void RunOn(const std::string& driver) {
     std::printf("  game frame (%ld images, %ld texts, %ld rectangles): %.2f ms drawn, %.2f ms with present\n",
                 static_cast<long>(count(DrawKind::Image)), static_cast<long>(count(DrawKind::Text)),
                 static_cast<long>(count(DrawKind::Rect)), drawn, presented);
+    std::printf("BENCH %s.game_frame_ms %.3f\n", driver.c_str(), presented);
     CloseDisplay();
     BareFigures(driver.c_str(), log);
     ChangeDir(start);

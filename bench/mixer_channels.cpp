@@ -2,23 +2,20 @@
 // pan changing every buffer, one core mixes in real time, and the share of a core that the 236 channels
 // of the sound-effect ring plus the five music voices take. Plain arithmetic, no audio device.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "platform/mixer.h"
 
+#include "support.h"
+
 namespace {
 
 using glimmet::MixChannel;
 using glimmet::MixRate;
+using glimmet::bench::NowMs;
 
 constexpr int BufferFrames = 1024;
-
-double NowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Milliseconds to mix one second of sound with count channels, the best of three runs.
 double MixSecond(int count, const std::vector<float>& sound) {

@@ -1,8 +1,8 @@
 // SaveScores and LoadScores of a list of 10,000 records, the size of a long-played local table: the
 // median of several runs each, in a temporary folder. A game saves the whole file after every record,
-// so the save is on the way from the last game frame to the hiscore page.
+// so the save is on the way from the last game frame to the hiscore page. The figures are also printed
+// as lines "BENCH name value".
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,21 +13,15 @@
 #include "scores/score_file.h"
 #include "scores/scramble.h"
 
+#include "support.h"
+
 namespace {
 
 using namespace glimmet;
+using glimmet::bench::Median;
+using glimmet::bench::NowMs;
 
 constexpr int Records = 10000, Runs = 7;
-
-double NowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 std::vector<Scores> SampleRecords() {
     std::vector<Scores> list(Records);
@@ -67,6 +61,7 @@ int main() {
     }
     std::printf("score file of %d records: SaveScores %.1f ms, LoadScores %.1f ms (%zu records read back)\n",
                 Records, Median(saves), Median(loads), ScoreList.size());
+    std::printf("BENCH savescores_ms %.2f\nBENCH loadscores_ms %.2f\n", Median(saves), Median(loads));
     std::remove((std::string(folder) + "/nuscores.dat").c_str());
     std::remove(folder);
     return ScoreList.size() == records.size() ? 0 : 1;
