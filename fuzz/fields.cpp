@@ -1,5 +1,6 @@
 // Fields and lenient numbers: any text, separator and index take apart without harm; a number the
-// program writes reads back as itself. Layout: index byte, separator length byte, separator, text.
+// program writes reads back as itself. Layout: index byte, separator length byte, separator, text; the
+// last eight bytes are also the number written and read back.
 #include <cstring>
 #include <string>
 
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input = fuzz::InputText(data, size);
-    // Field indexes in the program's formats stay below 64; a few past that and below 1 are asked too.
+    // Field indexes in the program's formats stay below 64; the byte also asks past that and below 1.
     int index = size > 0 ? static_cast<signed char>(data[0]) : 1;
     size_t separatorLength = size > 1 ? data[1] % 16 : 0;
     std::string rest = size > 2 ? input.substr(2) : "";
