@@ -171,18 +171,25 @@ void WriteLe32(Uint8* bytes, Uint32 value) {
     for (int i = 0; i < 4; i++) bytes[i] = static_cast<Uint8>(value >> (8 * i));
 }
 
-// SDL reserves the size a WAV's data chunk declares before reading it, so a data chunk that claims
-// more than the file holds is cut down to what the file holds.
-void FitDataChunkToFile(std::vector<Uint8>& file) {
-    long long offset = 12; // after "RIFF", its size and "WAVE"
+// SDL reserves the size a WAV's chunk declares before reading it, so every chunk that claims more than
+// the file holds is cut down to what the file holds. SDL reads the chunks that follow "RIFF", its size
+// and "WAVE", or those right after "WAVE" in a file that starts with it (no RIFF header).
+void FitChunksToFile(std::vector<Uint8>& file) {
     const long long size = static_cast<long long>(file.size());
+    long long offset = 0;
+    if (size >= 4 && std::memcmp(file.data(), "RIFF", 4) == 0)
+        offset = 12;
+    else if (size >= 4 && std::memcmp(file.data(), "WAVE", 4) == 0)
+        offset = 4;
+    else
+        return; // SDL refuses the file
     while (offset + 8 <= size) {
         Uint8* header = file.data() + offset;
         long long length = ReadLe32(header + 4);
-        if (std::memcmp(header, "data", 4) == 0) {
-            long long held = size - offset - 8;
-            if (length > held) WriteLe32(header + 4, static_cast<Uint32>(held));
-            return;
+        long long held = size - offset - 8;
+        if (length > held) {
+            WriteLe32(header + 4, static_cast<Uint32>(held));
+            length = held;
         }
         offset += 8 + length + (length & 1); // chunks are padded to an even length
     }
@@ -276,7 +283,7 @@ std::string AudioDeviceDriver() {
 int LoadSound(const std::string& path) {
     std::vector<Uint8> file;
     if (!ReadWavFile(path, file)) return 0;
-    FitDataChunkToFile(file);
+    FitChunksToFile(file);
     SDL_AudioSpec wavFormat;
     Uint8* data = nullptr;
     Uint32 length = 0;

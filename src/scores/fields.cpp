@@ -121,6 +121,7 @@ std::string Right(const std::string& text, int count) {
 }
 
 std::string PadNumber(int64_t value, int digits) {
+    if (digits <= 0) return "";
     return Right(std::string(digits, '0') + std::to_string(value), digits);
 }
 

@@ -26,6 +26,6 @@ std::string UpperCase(const std::string& text);  // ASCII letters only
 std::string Mid(const std::string& text, int start, int length); // 1-based, clipped to the text
 std::string Left(const std::string& text, int count);
 std::string Right(const std::string& text, int count);
-std::string PadNumber(int64_t value, int digits); // last `digits` characters of zeros + value
+std::string PadNumber(int64_t value, int digits); // last `digits` characters of zeros + value; "" for <= 0
 
 } // namespace glimmet

@@ -101,27 +101,35 @@ TEST_F(PlatformAudio, ImpossibleRatesAndLengthsGiveTheEmptySound) {
 
 // SDL reserves the size that a WAV's data chunk declares before reading it. A chunk that claims 4 GB
 // in a small file loads as what the file holds, and without that reservation: the load runs in a
-// child process whose address space has room for the sound but not for the claim.
+// child process whose address space has room for the sound but not for the claim. SDL also reads a
+// file that starts at "WAVE", without the RIFF header; the claim is cut there too.
 TEST_F(PlatformAudio, DataChunkClaimingMoreThanTheFileLoadsWhatItHolds) {
     std::string wav = Wav(MixRate, 2, 16, 441);
     const std::string claim = "\xF0\xFF\xFF\xFF";
     wav.replace(40, 4, claim);
     test::WriteBytes("claims.wav", wav);
-    int sound = LoadSound("claims.wav");
-    EXPECT_EQ(SoundFrames(sound), 441);
-    FreeSound(sound);
+    test::WriteBytes("headless.wav", wav.substr(8));
+    const char* const files[] = {"claims.wav", "headless.wav"};
+    for (const char* file : files) {
+        int sound = LoadSound(file);
+        EXPECT_EQ(SoundFrames(sound), 441) << file;
+        FreeSound(sound);
+    }
     if (UnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer needs an unlimited address space";
     testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_EXIT(
-        {
-            rlimit limit{};
-            getrlimit(RLIMIT_AS, &limit);
-            limit.rlim_cur = static_cast<rlim_t>(AddressSpaceInUse()) + (1u << 30);
-            setrlimit(RLIMIT_AS, &limit);
-            int loaded = LoadSound("claims.wav");
-            std::exit(SoundFrames(loaded) == 441 ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    for (const char* file : files) {
+        EXPECT_EXIT(
+            {
+                rlimit limit{};
+                getrlimit(RLIMIT_AS, &limit);
+                limit.rlim_cur = static_cast<rlim_t>(AddressSpaceInUse()) + (1u << 30);
+                setrlimit(RLIMIT_AS, &limit);
+                int loaded = LoadSound(file);
+                std::exit(SoundFrames(loaded) == 441 ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << file;
+    }
 }
 
 TEST_F(PlatformAudio, WithoutADeviceASoundPlaysForItsLengthOnTheClock) {

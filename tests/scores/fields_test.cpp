@@ -79,6 +79,8 @@ TEST(TextHelpers, ClipToTheText) {
     EXPECT_EQ(Right("ab", 5), "ab");
     EXPECT_EQ(PadNumber(7, 3), "007");
     EXPECT_EQ(PadNumber(123456789, 8), "23456789");
+    EXPECT_EQ(PadNumber(42, 0), "");
+    EXPECT_EQ(PadNumber(42, -1), ""); // no digits asked: once a length error that ended the program
     EXPECT_EQ(UpperCase("fullscreen = on\xE9"), "FULLSCREEN = ON\xE9");
 }
 
