@@ -31,6 +31,7 @@ int FrameTime = 0;
 int Fps = 0;
 int CollectCount = 0;
 std::array<float, 2> AfterWaitWork{};
+std::array<float, 2> WaitLateness{};
 
 void InitializeFrame() {
     OverlayOn = 1;
@@ -39,15 +40,22 @@ void InitializeFrame() {
     FrameTime = 0;
     Fps = 0;
     AfterWaitWork = {0, 0};
+    WaitLateness = {0, 0};
 }
 
 float PacingMargin(bool presents) {
-    return std::clamp(AfterWaitWork[presents ? 1 : 0], MinPacingMargin, MaxPacingMargin);
+    size_t kind = presents ? 1 : 0;
+    return std::clamp(AfterWaitWork[kind] + WaitLateness[kind], MinPacingMargin, MaxPacingMargin);
 }
 
 void NoteAfterWaitWork(bool presented, int ms) {
     float& work = AfterWaitWork[presented ? 1 : 0];
     work += (static_cast<float>(ms) - work) / 4;
+}
+
+void NoteWaitLateness(bool presented, float ms) {
+    float& late = WaitLateness[presented ? 1 : 0];
+    late += (std::clamp(ms, 0.0f, 1.0f) - late) / 4;
 }
 
 namespace {
@@ -81,13 +89,16 @@ int RunPauseMenu() {
 }
 
 // Sleeps in 1 ms steps until 1/60 s after the end of the previous frame, less the margin for the work
-// that follows the wait; returns the clock when it woke.
-int WaitForNextFrame(float margin) {
+// that follows the wait; returns the clock when it woke. How late it woke is noted for the margin when
+// it is the clock's rounding and the sleep's overshoot, not a long pause or a stall.
+int WaitForNextFrame(bool presented) {
+    const double until = LastFrameTime - PacingMargin(presented) + 1000.0 / 60;
     int now;
     do {
         SleepMs(1);
         now = Millis();
-    } while (now < LastFrameTime - margin + 1000.0 / 60);
+    } while (now < until);
+    if (now - until <= 1) NoteWaitLateness(presented, static_cast<float>(now - until));
     return now;
 }
 
@@ -124,7 +135,7 @@ int ShowFrame(int showCursor) {
     MouseXPos = static_cast<int>(MouseX());
     MouseYPos = static_cast<int>(MouseY());
     FlushDrawing();
-    int woke = WaitForNextFrame(PacingMargin(presented));
+    int woke = WaitForNextFrame(presented);
     MusicStep();
     DrawMessages();
     if (presented) PresentFrame(false);

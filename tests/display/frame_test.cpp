@@ -58,9 +58,9 @@ TEST_F(FrameStep, PacingLeavesRoomForASlowPresent) {
             EXPECT_LE(FrameTime, c.highestFrame) << "present " << c.presentMs << " ms";
         }
         if (c.presentMs > 0 && c.presentMs <= 6) {
-            EXPECT_LE(Millis() - start, 60 * 17);
-            EXPECT_GE(Fps,
-                      56); // 17 ms frames: 1000 / 17 = 58, which the truncating smoothing nears from below
+            // Frames of 16 and 17 ms that average 1/60 s: the wait's rounding is part of the margin.
+            EXPECT_NEAR(Millis() - start, 1000, 10) << "present " << c.presentMs << " ms";
+            EXPECT_GE(Fps, 58);
             EXPECT_LE(Fps, 62);
         }
     }
@@ -68,6 +68,7 @@ TEST_F(FrameStep, PacingLeavesRoomForASlowPresent) {
 }
 
 TEST_F(FrameStep, MarginFollowsTheWorkAfterTheWaitWithinItsBounds) {
+    InitializeFrame(); // nothing learnt from the frames the screen has shown
     EXPECT_FLOAT_EQ(PacingMargin(true), MinPacingMargin);
     for (int i = 0; i < 40; i++) NoteAfterWaitWork(true, 5);
     EXPECT_NEAR(PacingMargin(true), 5, 0.01);
@@ -76,6 +77,11 @@ TEST_F(FrameStep, MarginFollowsTheWorkAfterTheWaitWithinItsBounds) {
     EXPECT_FLOAT_EQ(PacingMargin(true), MaxPacingMargin);
     for (int i = 0; i < 40; i++) NoteAfterWaitWork(true, 0);
     EXPECT_FLOAT_EQ(PacingMargin(true), MinPacingMargin);
+    for (int i = 0; i < 40; i++) NoteAfterWaitWork(true, 4);
+    for (int i = 0; i < 40; i++) NoteWaitLateness(true, 0.5f);
+    EXPECT_NEAR(PacingMargin(true), 4.5, 0.01); // the wait's own lateness counts too
+    NoteWaitLateness(true, 300); // a stall is not rounding: at most a millisecond is learnt
+    EXPECT_LE(PacingMargin(true), 5.01);
 }
 
 TEST_F(FrameStep, FrameskipPacesPresentedAndSkippedFramesApart) {
