@@ -143,30 +143,14 @@ void LayerFigures(const char* driver) {
 
 // The bare SDL loops: a target texture copied to the window on present, as the layer does.
 void BareFigures(const char* driver) {
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    Uint32 flags = std::string(driver) == "software" ? 0 : SDL_WINDOW_OPENGL;
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width,
-                                          Height, flags | SDL_WINDOW_SHOWN);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    SDL_Texture* frame = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                      SDL_TEXTUREACCESS_TARGET, Width, Height)
-                                  : nullptr;
-    if (frame != nullptr) {
-        SDL_SetRenderTarget(renderer, frame);
-        auto readBack = [renderer] {
-            Uint32 pixel;
-            SDL_Rect one{0, 0, 1, 1};
-            SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-        };
+    BareWindow bare = OpenBareWindow(driver, Width, Height);
+    SDL_Renderer* renderer = bare.renderer;
+    if (bare.frame != nullptr) {
+        auto readBack = [renderer] { WaitForBareRenderer(renderer); };
         double present = MedianFrameMs(Runs, Frames, [&] {
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
             SDL_RenderClear(renderer);
-            SDL_SetRenderTarget(renderer, nullptr);
-            SDL_RenderCopy(renderer, frame, nullptr, nullptr);
-            SDL_RenderPresent(renderer);
-            SDL_SetRenderTarget(renderer, frame);
+            PresentBare(bare);
             readBack();
         });
         // The 97 stripes of the backdrop, as one batch of triangles.
@@ -195,11 +179,7 @@ void BareFigures(const char* driver) {
                     present, backdrop);
         std::printf("BENCH %s.bare_present_ms %.3f\n", driver, present);
     }
-    if (frame != nullptr) SDL_DestroyTexture(frame);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    if (window != nullptr) SDL_DestroyWindow(window);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    CloseBareWindow(bare);
 }
 
 void RunOn(const std::string& driver) {

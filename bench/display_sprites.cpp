@@ -24,7 +24,12 @@
 namespace {
 
 using glimmet::Argb;
+using glimmet::bench::BareWindow;
+using glimmet::bench::CloseBareWindow;
 using glimmet::bench::NowMs;
+using glimmet::bench::OpenBareWindow;
+using glimmet::bench::PresentBare;
+using glimmet::bench::WaitForBareRenderer;
 
 constexpr int Width = 800, Height = 600;
 constexpr int Sprites = 2000, Frames = 12;
@@ -95,74 +100,47 @@ Result MeasureLayer(int backend) {
     return result;
 }
 
-struct Bare {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* frame = nullptr;
-    SDL_Texture* sprite = nullptr;
-};
-
-double BareFrameMs(Bare& bare, int count) {
+double BareFrameMs(const BareWindow& bare, SDL_Texture* sprite, int count) {
     Scatter scatter;
     double start = NowMs();
     for (int f = 0; f < Frames; f++) {
-        SDL_SetRenderTarget(bare.renderer, bare.frame);
         SDL_SetRenderDrawColor(bare.renderer, 0, 0, 0, 255);
         SDL_RenderClear(bare.renderer);
         for (int i = 0; i < count; i++) {
             int x = scatter.Next(Width), y = scatter.Next(Height), angle = scatter.Next(360);
             SDL_FRect dst{static_cast<float>(x) - 16, static_cast<float>(y) - 16, 32, 32};
-            SDL_RenderCopyExF(bare.renderer, bare.sprite, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
+            SDL_RenderCopyExF(bare.renderer, sprite, nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
         }
-        SDL_SetRenderTarget(bare.renderer, nullptr);
-        SDL_RenderCopy(bare.renderer, bare.frame, nullptr, nullptr);
-        SDL_RenderPresent(bare.renderer);
+        PresentBare(bare);
     }
-    SDL_SetRenderTarget(bare.renderer, bare.frame);
-    Uint32 pixel;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(bare.renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    WaitForBareRenderer(bare.renderer);
     return (NowMs() - start) / Frames;
 }
 
 Result MeasureBare(const char* driver) {
     Result result;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return result;
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
-    Bare bare;
-    Uint32 flags = std::string(driver) == "software" ? 0 : SDL_WINDOW_OPENGL;
-    bare.window = SDL_CreateWindow("bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height,
-                                   flags | SDL_WINDOW_SHOWN);
-    if (bare.window != nullptr)
-        bare.renderer = SDL_CreateRenderer(bare.window, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (bare.renderer != nullptr) {
-        bare.frame = SDL_CreateTexture(bare.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                       Width, Height);
-        bare.sprite =
-            SDL_CreateTexture(bare.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 32, 32);
-    }
-    if (bare.frame != nullptr && bare.sprite != nullptr) {
+    BareWindow bare = OpenBareWindow(driver, Width, Height);
+    SDL_Texture* sprite = bare.frame ? SDL_CreateTexture(bare.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                         SDL_TEXTUREACCESS_STATIC, 32, 32)
+                                     : nullptr;
+    if (sprite != nullptr) {
         glimmet::Pixmap picture = SpritePicture();
         for (uint32_t& p : picture.pixels)
             if ((p & 0xFFFFFF) == 0) p = 0;
-        SDL_UpdateTexture(bare.sprite, nullptr, picture.pixels.data(), 32 * 4);
-        SDL_SetTextureBlendMode(bare.sprite, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(bare.sprite, SDL_ScaleModeLinear);
-        SDL_SetTextureAlphaMod(bare.sprite, 128);
-        BareFrameMs(bare, 200);
-        result.fixedMs = std::min({BareFrameMs(bare, 0), BareFrameMs(bare, 0), BareFrameMs(bare, 0)});
-        double full =
-            std::min({BareFrameMs(bare, Sprites), BareFrameMs(bare, Sprites), BareFrameMs(bare, Sprites)});
+        SDL_UpdateTexture(sprite, nullptr, picture.pixels.data(), 32 * 4);
+        SDL_SetTextureBlendMode(sprite, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(sprite, SDL_ScaleModeLinear);
+        SDL_SetTextureAlphaMod(sprite, 128);
+        BareFrameMs(bare, sprite, 200);
+        result.fixedMs = std::min(
+            {BareFrameMs(bare, sprite, 0), BareFrameMs(bare, sprite, 0), BareFrameMs(bare, sprite, 0)});
+        double full = std::min({BareFrameMs(bare, sprite, Sprites), BareFrameMs(bare, sprite, Sprites),
+                                BareFrameMs(bare, sprite, Sprites)});
         result.perSpriteUs = (full - result.fixedMs) * 1000.0 / Sprites;
         result.ok = true;
     }
-    if (bare.sprite != nullptr) SDL_DestroyTexture(bare.sprite);
-    if (bare.frame != nullptr) SDL_DestroyTexture(bare.frame);
-    if (bare.renderer != nullptr) SDL_DestroyRenderer(bare.renderer);
-    if (bare.window != nullptr) SDL_DestroyWindow(bare.window);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (sprite != nullptr) SDL_DestroyTexture(sprite);
+    CloseBareWindow(bare);
     return result;
 }
 

@@ -187,51 +187,31 @@ void ReplayBare(SDL_Renderer* renderer, const std::vector<BareDraw>& draws) {
 
 // The same frame's pictures drawn with bare SDL on the same driver.
 void BareFigures(const char* driver, const std::vector<DrawRecord>& log) {
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    Uint32 flags = std::string(driver) == "software" ? 0 : SDL_WINDOW_OPENGL;
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width,
-                                          Height, flags | SDL_WINDOW_SHOWN);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    SDL_Texture* frame = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                      SDL_TEXTUREACCESS_TARGET, Width, Height)
-                                  : nullptr;
-    SDL_Texture* tiles = renderer ? BareTexture(renderer, "gfx.png") : nullptr;
-    SDL_Texture* wall = renderer ? BareTexture(renderer, "wall.png") : nullptr;
-    if (frame != nullptr && tiles != nullptr && wall != nullptr) {
+    BareWindow bare = OpenBareWindow(driver, Width, Height);
+    SDL_Renderer* renderer = bare.renderer;
+    SDL_Texture* tiles = bare.frame ? BareTexture(renderer, "gfx.png") : nullptr;
+    SDL_Texture* wall = bare.frame ? BareTexture(renderer, "wall.png") : nullptr;
+    if (tiles != nullptr && wall != nullptr) {
         int tilesW = 0;
         SDL_QueryTexture(tiles, nullptr, nullptr, &tilesW, nullptr);
         std::vector<BareDraw> draws = BareDraws(log, {{TileSheet, tiles}, {WallImage, wall}},
                                                 {{TileSheet, tilesW / 32}, {WallImage, 0}});
-        SDL_SetRenderTarget(renderer, frame);
-        auto readBack = [renderer] {
-            Uint32 pixel;
-            SDL_Rect one{0, 0, 1, 1};
-            SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-        };
         double drawn = MedianFrameMs(Runs, Frames, [&] {
             ReplayBare(renderer, draws);
-            readBack();
+            WaitForBareRenderer(renderer);
         });
         double presented = MedianFrameMs(Runs, Frames, [&] {
             ReplayBare(renderer, draws);
-            SDL_SetRenderTarget(renderer, nullptr);
-            SDL_RenderCopy(renderer, frame, nullptr, nullptr);
-            SDL_RenderPresent(renderer);
-            SDL_SetRenderTarget(renderer, frame);
-            readBack();
+            PresentBare(bare);
+            WaitForBareRenderer(renderer);
         });
         std::printf("  bare SDL, the same %zu pictures and rectangles: %.2f ms drawn, %.2f ms with present\n",
                     draws.size(), drawn, presented);
         std::printf("BENCH %s.bare_game_frame_ms %.3f\n", driver, presented);
     }
-    for (SDL_Texture* t : {frame, tiles, wall})
+    for (SDL_Texture* t : {tiles, wall})
         if (t != nullptr) SDL_DestroyTexture(t);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    if (window != nullptr) SDL_DestroyWindow(window);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    CloseBareWindow(bare);
 }
 
 void RunOn(const std::string& driver) {

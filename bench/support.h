@@ -2,6 +2,8 @@
 // What the benchmarks share: a real clock, the median of several runs, and the display opened as the
 // game opens it.
 
+#include <SDL.h>
+
 #include <vector>
 
 namespace glimmet::bench {
@@ -27,5 +29,18 @@ template <typename Fn> double MedianFrameMs(int runs, int frames, Fn frame) {
 // drawing made expensive, so it ends at once; frameskip is then off and the draw budgets wide open,
 // so that every picture of a frame is drawn.
 void OpenGameDisplay(int backend);
+
+// The bare SDL baseline: a window of its own on one SDL render driver ("software", "opengl",
+// "opengles2"), drawing into a target texture of the window's size that a present copies to the
+// window, as the display layer does. Members are null when something could not be made.
+struct BareWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* frame = nullptr; // the render target, current after opening
+};
+BareWindow OpenBareWindow(const char* driver, int width, int height);
+void CloseBareWindow(BareWindow& bare);           // and the video system opened for it
+void PresentBare(const BareWindow& bare);         // copy to the window, present, back to the target
+void WaitForBareRenderer(SDL_Renderer* renderer); // one pixel read back: queued work is done
 
 } // namespace glimmet::bench
