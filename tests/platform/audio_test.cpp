@@ -2,6 +2,7 @@
 #include "platform/audio.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -125,7 +127,10 @@ TEST_F(PlatformAudio, DataChunkClaimingMoreThanTheFileLoadsWhatItHolds) {
                 limit.rlim_cur = static_cast<rlim_t>(AddressSpaceInUse()) + (1u << 30);
                 setrlimit(RLIMIT_AS, &limit);
                 int loaded = LoadSound(file);
-                std::exit(SoundFrames(loaded) == 441 ? 0 : 1);
+                int code = SoundFrames(loaded) == 441 ? 0 : 1;
+                // The death test's own run of this test made a folder that exit skips removing.
+                std::filesystem::remove_all(dir.path());
+                std::exit(code);
             },
             testing::ExitedWithCode(0), "")
             << file;
