@@ -3,10 +3,15 @@
 // line per frame after that frame's steps:
 //   frame PlayerTX PlayerTY PlayerOX PlayerOY FallSpeed CamX CamY Clock Health GameScore
 //
-// Usage, from the folder that holds Files/: replay_game X Y SCRIPT
+// Usage, from the folder that holds Files/: replay_game X Y SCRIPT [SHOT...]
 // SCRIPT lines are "FROM TO CONTROLS": the comma-separated control numbers of player 1 (or nothing)
 // held during frames FROM to TO inclusive; '#' starts a comment. The replay stops after the last frame
 // the script names or when the game ends. Controls are pressed through their default keys.
+//
+// SHOT frame numbers ask for pictures: the game is then drawn for real, in a window when DISPLAY names
+// an X server (at the resolution and with the back-end of Files/Setup.ini, so the mode must be one the
+// screen offers), and the frame as shown after each listed frame is written to replay-FRAME.png in the
+// current folder; a game that ends during the replay also leaves its end picture in replay-end.png.
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +23,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/setup_file.h"
 #include "display/frame.h"
 #include "display/graphics_mode.h"
 #include "display/toolkit.h"
@@ -32,6 +38,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/input_script.h"
+#include "platform/pixmap.h"
 
 namespace glimmet::tools {
 namespace {
@@ -80,13 +87,15 @@ void HoldControls(const std::set<int>& held) {
     PollInput();
 }
 
-// The display opened headless as the game opens it, drawing logged but not rasterised.
-void OpenHeadless() {
+// The display opened as the game opens it. Without pictures to take, drawing is logged but not
+// rasterised and the setup file is not read, so every replay of a script runs the same way.
+void OpenDisplayForReplay(bool pictures) {
     CreateTables();
     ChangeDir("Files");
     FilesFolder = CurrentDir();
+    if (pictures) LoadSetup();
     EnterGameFolder();
-    SkipRasterising(true);
+    SkipRasterising(!pictures);
     SetImageDrawCost(0.05); // lets the engine test finish at once on the virtual clock
     ApplyGraphics();
     SetImageDrawCost(0);
@@ -95,14 +104,28 @@ void OpenHeadless() {
     LastFrameTime = Millis();
 }
 
+// The frame as the last present showed it, written to a PNG in the folder the replay started in.
+void SavePicture(const std::string& folder, const std::string& name) {
+    Pixmap picture = GrabScreen(0, 0, DisplayW, DisplayH);
+    for (uint32_t& pixel : picture.pixels) pixel |= 0xFF000000u; // a picture, not a mask
+    std::string file = folder + "/replay-" + name + ".png";
+    if (!SavePixmapPng(picture, file, 9)) std::fprintf(stderr, "replay_game: cannot write %s\n", file.c_str());
+}
+
+std::string FrameName(long frame) {
+    char name[24];
+    std::snprintf(name, sizeof name, "%04ld", frame);
+    return name;
+}
+
 } // namespace
 } // namespace glimmet::tools
 
 int main(int argc, char** argv) {
     using namespace glimmet;
     using namespace glimmet::tools;
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: replay_game X Y SCRIPT\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: replay_game X Y SCRIPT [SHOT...]\n");
         return 2;
     }
     std::vector<ScriptLine> script;
@@ -112,11 +135,16 @@ int main(int argc, char** argv) {
     }
     long last = 0;
     for (const ScriptLine& s : script) last = std::max(last, s.to);
+    std::set<long> shots;
+    for (int i = 4; i < argc; ++i) shots.insert(std::atol(argv[i]));
+    bool pictures = !shots.empty();
+    std::string startFolder = CurrentDir();
 
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // A real window only for pictures, and only where there is an X server to show it.
+    if (!pictures || getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     UseVirtualClock(true);
-    OpenHeadless();
+    OpenDisplayForReplay(pictures);
 
     GameScore = 0;
     BuildLevelFromPicture("lev.png");
@@ -131,6 +159,11 @@ int main(int argc, char** argv) {
         if (ShowFrame(MouseMode) == 99) EndReason = 99;
         std::printf("%ld %d %d %d %d %d %d %d %d %d %d\n", frame, PlayerTX, PlayerTY, PlayerOX, PlayerOY,
                     FallSpeed, CamX, CamY, Clock, Health, GameScore);
+        if (shots.count(frame) != 0) SavePicture(startFolder, FrameName(frame));
+        if (EndReason != 0 && pictures) {
+            ShowEndPicture();
+            SavePicture(startFolder, "end");
+        }
     }
     CloseDisplay();
     CloseAudio();
