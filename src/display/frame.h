@@ -16,14 +16,16 @@ extern int CollectCount;  // what the memory collection step last returned
 
 // The pacing wakes early enough for the work after its wait (music step, messages, present) to end
 // the frame on time. That work is measured every frame and smoothed, separately for frames that are
-// presented [1] and frames that are not [0]; the margin is the smoothed time, at least 2 ms and at
-// most 8 ms, so a slow present (an X window costs 2 to 5 ms) no longer stretches every frame.
+// presented [1] and frames that are not [0]; the margin is the smoothed time, at most 8 ms, so a slow
+// present (an X window costs 2 to 5 ms) no longer stretches every frame, and a fast one (no window, or
+// a real graphics card) no longer shortens it: a fixed 2 ms margin ran such a machine at 64 frames a
+// second, and a 90-second game over in 84 seconds.
 // The wait itself ends late by up to a millisecond (the clock counts whole milliseconds and a sleep
 // overshoots); that lateness is smoothed the same way and added to the margin, so frames average 1/60 s
 // instead of always rounding up.
 extern std::array<float, 2> AfterWaitWork;
 extern std::array<float, 2> WaitLateness;
-constexpr float MinPacingMargin = 2, MaxPacingMargin = 8;
+constexpr float MinPacingMargin = 0, MaxPacingMargin = 8;
 float PacingMargin(bool presents);
 void NoteAfterWaitWork(bool presented, int ms);  // ms from the end of the wait to the end of the present
 void NoteWaitLateness(bool presented, float ms); // ms the wait ended after the time it waited for

@@ -43,7 +43,7 @@ TEST_F(FrameStep, PacingLeavesRoomForASlowPresent) {
         int presentMs, lowestFrame, highestFrame;
     };
     const Case cases[] = {
-        {0, 15, 15}, // nothing after the wait: the 2 ms margin ends the frame 1/60 s - 2 ms after the last
+        {0, 16, 17}, // nothing after the wait: 1/60 s, not 1/60 s less a fixed margin
         {3, 16, 17}, // an X window's present: still 1/60 s
         {6, 16, 17},
         {14, 23, 23}, // the margin stops at 8 ms: a present this slow stretches the frame
@@ -57,7 +57,7 @@ TEST_F(FrameStep, PacingLeavesRoomForASlowPresent) {
             EXPECT_GE(FrameTime, c.lowestFrame) << "present " << c.presentMs << " ms";
             EXPECT_LE(FrameTime, c.highestFrame) << "present " << c.presentMs << " ms";
         }
-        if (c.presentMs > 0 && c.presentMs <= 6) {
+        if (c.presentMs <= 6) {
             // Frames of 16 and 17 ms that average 1/60 s: the wait's rounding is part of the margin.
             EXPECT_NEAR(Millis() - start, 1000, 10) << "present " << c.presentMs << " ms";
             EXPECT_GE(Fps, 58);
@@ -76,7 +76,7 @@ TEST_F(FrameStep, MarginFollowsTheWorkAfterTheWaitWithinItsBounds) {
     NoteAfterWaitWork(true, 500); // one stall moves the margin only a quarter of the way, and not past 8
     EXPECT_FLOAT_EQ(PacingMargin(true), MaxPacingMargin);
     for (int i = 0; i < 40; i++) NoteAfterWaitWork(true, 0);
-    EXPECT_FLOAT_EQ(PacingMargin(true), MinPacingMargin);
+    EXPECT_NEAR(PacingMargin(true), MinPacingMargin, 0.01);
     for (int i = 0; i < 40; i++) NoteAfterWaitWork(true, 4);
     for (int i = 0; i < 40; i++) NoteWaitLateness(true, 0.5f);
     EXPECT_NEAR(PacingMargin(true), 4.5, 0.01); // the wait's own lateness counts too
@@ -88,16 +88,14 @@ TEST_F(FrameStep, FrameskipPacesPresentedAndSkippedFramesApart) {
     Setting[SettingFrameskip] = 1;
     SetPresentCost(5);
     for (int i = 0; i < 30; i++) ShowFrame(0);
+    // A skipped frame has no present after its wait, a presented one 5 ms of it: both last 1/60 s.
     for (int i = 0; i < 20; i++) {
-        bool presents = SkipDraw == 0;
         ShowFrame(0);
-        if (presents) {
-            EXPECT_GE(FrameTime, 16);
-            EXPECT_LE(FrameTime, 17);
-        } else {
-            EXPECT_EQ(FrameTime, 15);
-        }
+        EXPECT_GE(FrameTime, 16);
+        EXPECT_LE(FrameTime, 17);
     }
+    EXPECT_NEAR(PacingMargin(true), 5.5, 1);
+    EXPECT_LT(PacingMargin(false), 1.5);
 }
 
 TEST_F(FrameStep, FirstFrameAfterALongPauseWaitsOnlyOnce) {

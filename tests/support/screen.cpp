@@ -79,7 +79,7 @@ long FramesSinceMark() {
 
 void Tap(int code, long frame) {
     PressKey(code, AtFrame(Mark + frame));
-    ReleaseKey(code, AtTime(Millis() + static_cast<int>(frame + 2) * 15));
+    ReleaseKey(code, AtTime(Millis() + static_cast<int>(frame + 2) * 17));
 }
 
 void Hold(int code, long from, long to) {

@@ -39,7 +39,8 @@ class ScreenTest : public testing::Test {
 void MarkFrame();
 long FrameMark();
 long FramesSinceMark();
-// Pressed once frame `frame` is presented and released about two frames (15 ms each) later. The
+// Pressed once frame `frame` is presented and released about two frames later (a frame taken as 17 ms,
+// the longest a paced frame lasts, so the release never comes before the press). The
 // release goes by the clock, so loops that wait for a release without presenting see it too. Leave a
 // few frames between taps, so that every input is up before the next press.
 void Tap(int code, long frame);
