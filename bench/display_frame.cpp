@@ -5,8 +5,9 @@
 //     frame target to the window and present;
 //   - BeginFrame(1) + DrawBackdrop, steady (same tint) and fading (new tint every frame); the bare loop
 //     is the 97 stripes as one SDL_RenderGeometry batch;
-//   - a title-like frame (backdrop, 100 text lines, 300 sprites) and a game-like frame (12 full-area
-//     wall pictures, 900 cells at scale 2, 250 shadows): drawing submitted and presented, no pacing.
+//   - a title-like frame (backdrop, 100 text lines, 300 sprites) and a game-like frame (the game's wall
+//     backdrop of 12 pictures of 512 x 512 covering the whole area, 900 cells at scale 2, 250 shadows):
+//     drawing submitted and presented, no pacing.
 // Each figure is the median of several runs (the machine is shared); every frame ends by reading one
 // pixel back, so the renderer's queued work is inside the time.
 //
@@ -122,13 +123,12 @@ void LayerFigures(const char* driver) {
         WaitForRenderer();
     });
     std::vector<int> walls;
-    for (int i = 0; i < 12; i++)
-        walls.push_back(ImageFromPixmap(Picture(ScreenW, ScreenH, i * 20, false), ImageMasked));
+    for (int i = 0; i < 12; i++) walls.push_back(ImageFromPixmap(Picture(512, 512, i * 20, false), ImageMasked));
     int shadow = ImageFromPixmap(Picture(32, 32, 99, true), ImageMasked);
     double game = MedianFrameMs(Runs, Frames, [&walls, sprite, shadow] {
         BeginFrame(1);
         ResetDraw();
-        for (int wall : walls) DrawImg(wall, 0, 0, 0, 1);
+        for (int i = 0; i < 12; i++) DrawImg(walls[static_cast<size_t>(i)], (i % 4) * 512, (i / 4) * 512, 0, 1);
         SetScl(2);
         for (int i = 0; i < 900; i++) DrawImg(sprite, (i % 30) * 42, (i / 30) * 32, 0, 1);
         SetBlendKind(2);
