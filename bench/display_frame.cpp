@@ -175,8 +175,18 @@ void BareFigures(const char* driver) {
                                indices.data(), static_cast<int>(indices.size()));
             readBack();
         });
-        std::printf("  bare SDL: clear + present %.2f ms; 97 stripes as one geometry batch %.2f ms\n",
-                    present, backdrop);
+        // What the copy of the frame target costs: the same clear and present straight into the window.
+        SDL_SetRenderTarget(renderer, nullptr);
+        double direct = MedianFrameMs(Runs, Frames, [&] {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+            SDL_RenderPresent(renderer);
+            readBack();
+        });
+        SDL_SetRenderTarget(renderer, bare.frame);
+        std::printf("  bare SDL: clear + present %.2f ms (without the frame target: %.2f ms); 97 stripes as one "
+                    "geometry batch %.2f ms\n",
+                    present, direct, backdrop);
         std::printf("BENCH %s.bare_present_ms %.3f\n", driver, present);
     }
     CloseBareWindow(bare);
