@@ -123,12 +123,14 @@ void LayerFigures(const char* driver) {
         WaitForRenderer();
     });
     std::vector<int> walls;
-    for (int i = 0; i < 12; i++) walls.push_back(ImageFromPixmap(Picture(512, 512, i * 20, false), ImageMasked));
+    for (int i = 0; i < 12; i++)
+        walls.push_back(ImageFromPixmap(Picture(512, 512, i * 20, false), ImageMasked));
     int shadow = ImageFromPixmap(Picture(32, 32, 99, true), ImageMasked);
     double game = MedianFrameMs(Runs, Frames, [&walls, sprite, shadow] {
         BeginFrame(1);
         ResetDraw();
-        for (int i = 0; i < 12; i++) DrawImg(walls[static_cast<size_t>(i)], (i % 4) * 512, (i / 4) * 512, 0, 1);
+        for (int i = 0; i < 12; i++)
+            DrawImg(walls[static_cast<size_t>(i)], (i % 4) * 512, (i / 4) * 512, 0, 1);
         SetScl(2);
         for (int i = 0; i < 900; i++) DrawImg(sprite, (i % 30) * 42, (i / 30) * 32, 0, 1);
         SetBlendKind(2);
@@ -184,9 +186,10 @@ void BareFigures(const char* driver) {
             readBack();
         });
         SDL_SetRenderTarget(renderer, bare.frame);
-        std::printf("  bare SDL: clear + present %.2f ms (without the frame target: %.2f ms); 97 stripes as one "
-                    "geometry batch %.2f ms\n",
-                    present, direct, backdrop);
+        std::printf(
+            "  bare SDL: clear + present %.2f ms (without the frame target: %.2f ms); 97 stripes as one "
+            "geometry batch %.2f ms\n",
+            present, direct, backdrop);
         std::printf("BENCH %s.bare_present_ms %.3f\n", driver, present);
     }
     CloseBareWindow(bare);

@@ -26,6 +26,7 @@
 #include "app/setup_file.h"
 #include "display/frame.h"
 #include "display/graphics_mode.h"
+#include "display/screenshot.h"
 #include "display/toolkit.h"
 #include "game/game_loop.h"
 #include "game/level.h"
@@ -106,10 +107,9 @@ void OpenDisplayForReplay(bool pictures) {
 
 // The frame as the last present showed it, written to a PNG in the folder the replay started in.
 void SavePicture(const std::string& folder, const std::string& name) {
-    Pixmap picture = GrabScreen(0, 0, DisplayW, DisplayH);
-    for (uint32_t& pixel : picture.pixels) pixel |= 0xFF000000u; // a picture, not a mask
     std::string file = folder + "/replay-" + name + ".png";
-    if (!SavePixmapPng(picture, file, 9)) std::fprintf(stderr, "replay_game: cannot write %s\n", file.c_str());
+    if (!SavePixmapPng(GrabShownFrame(), file, 9))
+        std::fprintf(stderr, "replay_game: cannot write %s\n", file.c_str());
 }
 
 std::string FrameName(long frame) {

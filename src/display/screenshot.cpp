@@ -28,15 +28,20 @@ std::string ScreenshotFileName() {
            ".png";
 }
 
+Pixmap GrabShownFrame() {
+    Pixmap picture = GrabScreen(0, 0, DisplayW, DisplayH);
+    for (uint32_t& pixel : picture.pixels) pixel = (pixel & 0xFFFFFF) | 0xFF000000u;
+    return picture;
+}
+
 void TakeScreenshot() {
     LogLine("");
     LogLine("\tScreenshot");
     std::string gameFolder = CurrentDir();
     EnterFilesFolder();
     LogLine("\tGrabbing Screenshot");
-    Pixmap picture = GrabScreen(0, 0, DisplayW, DisplayH);
+    Pixmap picture = GrabShownFrame();
     ResetDraw();
-    for (uint32_t& pixel : picture.pixels) pixel = (pixel & 0xFFFFFF) | 0xFF000000u;
     SetFont(NamedFont[5]);
     DrawTxt(ScreenW / 2, ScreenH / 2 - 30, "Saving Screenshot", 1, 1);
     SetFont(NamedFont[6]);

@@ -80,7 +80,7 @@ TEST_F(FrameStep, MarginFollowsTheWorkAfterTheWaitWithinItsBounds) {
     for (int i = 0; i < 40; i++) NoteAfterWaitWork(true, 4);
     for (int i = 0; i < 40; i++) NoteWaitLateness(true, 0.5f);
     EXPECT_NEAR(PacingMargin(true), 4.5, 0.01); // the wait's own lateness counts too
-    NoteWaitLateness(true, 300); // a stall is not rounding: at most a millisecond is learnt
+    NoteWaitLateness(true, 300);                // a stall is not rounding: at most a millisecond is learnt
     EXPECT_LE(PacingMargin(true), 5.01);
 }
 

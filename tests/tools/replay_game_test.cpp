@@ -59,7 +59,8 @@ TEST(ReplayGame, WalksAndJumpsFrameByFrame) {
 TEST(ReplayGame, PicturesOfChosenFrames) {
     TempDir dir;
     MakeCaveRunFolder();
-    std::string cmd = "env -u DISPLAY " + std::string(GLIMMET_TOOLS_DIR) + "/replay_game 36 26 " GLIMMET_FIXTURES
+    std::string cmd = "env -u DISPLAY " + std::string(GLIMMET_TOOLS_DIR) +
+                      "/replay_game 36 26 " GLIMMET_FIXTURES
                       "/replay_walk_jump.txt 3 8 > frames.txt 2> errors.txt";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadBytes("errors.txt");
     EXPECT_EQ(ReadBytes("frames.txt"), WalkJumpFrames);
