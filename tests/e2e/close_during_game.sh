@@ -13,8 +13,6 @@ dump_scores=$(realpath "$3")
 close_window=$(realpath "$4")
 enter_fresh_run_folder "$1"
 
-records() { "$dump_scores" Files/291 2>/dev/null; }
-
 # The two ways to end the program from outside.
 send_close_request() { "$close_window" "$wid"; }
 send_sigterm() { kill -TERM "$pid"; }

@@ -14,8 +14,6 @@ dump_scores=$(realpath "$3")
 one_pixel=$(realpath "$4")
 enter_fresh_run_folder "$1"
 
-records() { "$dump_scores" Files/291 2>/dev/null; }
-
 # Missing and damaged assets.
 rm -f Files/291/003.wav Files/Common/badgeget.wav "Files/Common/Blue Highway.ttf"
 head -c 3000 Files/291/gfx.png > gfx.png && mv gfx.png Files/291/gfx.png

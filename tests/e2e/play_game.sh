@@ -12,7 +12,6 @@ dump_scores=$(realpath "$2")
 png_facts=$(realpath "$3")
 enter_fresh_run_folder "$1"
 
-records() { "$dump_scores" Files/291 2>/dev/null; }
 # Whether two screenshots show the same below the settings hint at the top, which flashes with the clock.
 same_below_hint() { [ "$("$png_facts" "$1" "$2" 0 30 800 570)" = 0 ]; }
 shots() { tr -d '\r' < Files/Debug.txt 2>/dev/null | grep -cx $'\tSaved Screenshot 1'; }

@@ -14,8 +14,6 @@ skip_without_display
 dump_scores=$(realpath "$2")
 enter_fresh_run_folder "$1"
 
-records() { "$dump_scores" Files/291 2>/dev/null; }
-
 start_program
 wait_for_title
 press Return # start a game

@@ -37,6 +37,10 @@ fail() {
 
 logged() { tr -d '\r' < Files/Debug.txt 2>/dev/null | grep -qx "$1"; }
 
+# The records of the run folder's score file as the game reads them, newest first, one a line
+# ("Score Quit Timestamp Name"), through the dump_scores tool the script names in $dump_scores.
+records() { "$dump_scores" Files/291 2>/dev/null; }
+
 # wait_for_log LINE [TENTHS]: until the log holds the line (at most TENTHS tenths of a second, 100).
 wait_for_log() {
   for _ in $(seq 1 "${2:-100}"); do logged "$1" && return 0; sleep 0.1; done
