@@ -102,7 +102,7 @@ void BeginStandingGame() {
     BeginGame();
     BuildLevelFromPicture("lev.png");
     ClearStart();
-    InitializeGame();
+    ResetGame();
     for (int i = 0; i < 40; i++) {
         GameFrame();
         PresentFrame(false);

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/fields.h"
 #include "fuzz_support.h"
-#include "scores/fields.h"
 
 using namespace glimmet;
 

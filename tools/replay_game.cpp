@@ -26,6 +26,7 @@
 #include "app/setup_file.h"
 #include "display/frame.h"
 #include "display/graphics_mode.h"
+#include "display/pause_menu.h"
 #include "display/screenshot.h"
 #include "display/toolkit.h"
 #include "game/game_loop.h"
@@ -146,21 +147,20 @@ int main(int argc, char** argv) {
     UseVirtualClock(true);
     OpenDisplayForReplay(pictures);
 
-    GameScore = 0;
     BuildLevelFromPicture("lev.png");
     PlayerTX = std::atoi(argv[1]);
     PlayerTY = std::atoi(argv[2]);
     ClearStart();
-    InitializeGame();
+    ResetGame();
     PlayState = 1;
-    for (long frame = 1; frame <= last && EndReason == 0; ++frame) {
+    for (long frame = 1; frame <= last && EndReason == EndRunning; ++frame) {
         HoldControls(HeldAt(script, frame));
         GameFrame();
-        if (ShowFrame(MouseMode) == 99) EndReason = 99;
+        if (ShowFrame(MouseMode) == PauseQuit) EndReason = EndQuit;
         std::printf("%ld %d %d %d %d %d %d %d %d %d %d\n", frame, PlayerTX, PlayerTY, PlayerOX, PlayerOY,
                     FallSpeed, CamX, CamY, Clock, Health, GameScore);
         if (shots.count(frame) != 0) SavePicture(startFolder, FrameName(frame));
-        if (EndReason != 0 && pictures) {
+        if (EndReason != EndRunning && pictures) {
             ShowEndPicture();
             SavePicture(startFolder, "end");
         }

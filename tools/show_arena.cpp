@@ -26,7 +26,7 @@ void PrintSummary() {
             if (k >= 0 && k <= CellTimeBonus) ++counts[k];
         }
     int gems = 0;
-    for (int look = 0; look < 4; ++look) gems += counts[CellGlimmet + look];
+    for (int look = CellGlimmet; look <= CellGlimmetLast; ++look) gems += counts[look];
     std::printf("walls %d, ledges %d, glimmet %d, spikes %d, shields %d, time bonuses %d\n", counts[CellWall],
                 counts[CellLedge], gems, counts[CellSpike] + counts[CellSpike2], counts[CellShield],
                 counts[CellTimeBonus]);

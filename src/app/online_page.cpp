@@ -17,10 +17,10 @@
 
 namespace glimmet {
 
-int LoggedIn = 0;
-int LoginFailed = 0;
-int RefreshState = 0;
-int LastFocus = 0;
+int LoggedIn;
+int LoginFailed;
+int RefreshState;
+int LastFocus;
 
 void InitializeOnlinePage() {
     LoggedIn = 0;
@@ -160,7 +160,7 @@ void DrawLoginForm(int x) {
     DrawHints(x);
     if (LoginFocus != LastFocus) {
         LastFocus = LoginFocus;
-        PlaySfx(99, 1, 1, 0);
+        PlaySfx(SfxMenuSecond, 1, 1, 0);
     }
     FormField(UserField, "Username", ScreenH - 150, x, LoginName);
     FormField(PasswordField, "Password", ScreenH - 90, x, LoginPassword);

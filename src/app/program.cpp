@@ -1,21 +1,22 @@
 #include "app/program.h"
 
-#include "app/debug_log.h"
 #include "app/online_page.h"
 #include "app/setup_file.h"
 #include "app/shutdown.h"
 #include "app/title_screen.h"
 #include "audio/music.h"
 #include "audio/sound_effects.h"
+#include "base/debug_log.h"
 #include "display/assets.h"
 #include "display/frame.h"
 #include "display/graphics_mode.h"
+#include "display/hooks.h"
 #include "display/messages.h"
+#include "display/settings_panel.h"
 #include "display/toolkit.h"
 #include "game/game_loop.h"
 #include "game/score_popups.h"
 #include "input/controls.h"
-#include "input/settings_panel.h"
 #include "online/score_protocol.h"
 #include "platform/audio.h"
 #include "platform/audio_drivers.h"
@@ -41,6 +42,7 @@ void WriteLogHeader() {
 }
 
 void CreateTables() {
+    InstallDisplayHooks();
     InitializeTitleScreen();
     InitializeMusic();
     InitializeFrame();
@@ -52,7 +54,7 @@ void CreateTables() {
     InitializeOnlinePage();
     InitializeMessages();
     InitializeScorePopups();
-    InitializeGame();
+    ResetGame();
     InitializeHiscoreTables();
     SetDefaultBindings();
     SetDefaultSettings();
@@ -61,16 +63,38 @@ void CreateTables() {
     InitializeProgramState();
 }
 
-void RunProgram() {
-    GameTitle = BuildGameTitle();
-    ShowPointer(false);
-    CreateTables();
-    JoystickCensus();
-    BuildDefaultKey();
+void InstallDisplayHooks() {
+    Hooks.drawPopups = DrawOres;
+    Hooks.saveSetup = SaveSetup;
+    Hooks.loadScores = LoadScoresOnce;
+    Hooks.closeProgram = CloseProgram;
+}
 
+void PrepareProgram() {
+    GameTitle = BuildGameTitle();
+    CreateTables();
+    BuildDefaultKey();
+}
+
+void OpenFilesFolder() {
     ChangeDir("Files/");
     FilesFolder = CurrentDir();
     OpenLog();
+}
+
+// The screens, each a loop of its own that ends its frames with ShowFrame (the frame step, which also
+// hosts the settings panel on Tab, the pause menu on Escape during a game, screenshots on F11 and the
+// overlay on F12):
+//   loading         ApplyGraphics: the display opened, the assets loaded, the engine test
+//   title screen    TitleScreen: hiscore, about and (when offered) online pages; starts games
+//   game            PlayGame: the arena against the clock, then the name entry
+//   farewell        CloseProgram: the files written, a last screen until an input
+void RunProgram() {
+    PrepareProgram();
+    ShowPointer(false);
+    JoystickCensus();
+
+    OpenFilesFolder();
     WriteLogHeader();
     AudioDriverNames = AudioDriverList();
     LoadSetup();
@@ -81,8 +105,6 @@ void RunProgram() {
 
     int loadingStart = Millis();
     ApplyGraphics();
-    InitializeProgramState();
-    CreateLevelBest();
     LogLine("Finished Loading");
     // The last loading frame stays on screen for at least 2.5 seconds from the start of loading.
     while (Millis() < loadingStart + 2500) SleepMs(5);

@@ -13,12 +13,12 @@
 
 #include "app/setup_file.h"
 
-#include "app/debug_log.h"
+#include "base/debug_log.h"
+#include "base/fields.h"
 #include "base/state.h"
 #include "input/controls.h"
 #include "platform/audio_drivers.h"
 #include "platform/files.h"
-#include "scores/fields.h"
 
 namespace glimmet {
 

@@ -1,7 +1,7 @@
 #include "app/shutdown.h"
 
-#include "app/debug_log.h"
 #include "app/setup_file.h"
+#include "base/debug_log.h"
 #include "base/state.h"
 #include "display/assets.h"
 #include "display/frame.h"

@@ -6,10 +6,10 @@
 #include "display/assets.h"
 #include "display/frame.h"
 #include "display/graphics_mode.h"
+#include "display/settings_panel.h"
 #include "display/toolkit.h"
 #include "game/game_loop.h"
 #include "input/controls.h"
-#include "input/settings_panel.h"
 #include "online/score_protocol.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -24,8 +24,8 @@ namespace glimmet {
 
 std::array<std::string, 100> AboutLines;
 int AboutCount = 0;
-int LoginFocus = 0;
-int OnlinePageOffered = OnlineEnabled;
+int LoginFocus;
+int OnlinePageOffered;
 
 void (*GameToPlay)() = PlayGame;
 
@@ -164,7 +164,7 @@ void PageKeys(TitleState& t, const Layout& l) {
     if (HeldAny({KeyDigit3, KeyF3}) || area(0.66)) choice = 2;
     if (choice < 0 || t.tabLatch != 0) return;
     t.page = choice;
-    PlaySfx(98, 2, 1, 0);
+    PlaySfx(SfxMenu, 2, 1, 0);
     t.tabLatch = 1;
 }
 
@@ -231,7 +231,7 @@ void AfterGame(TitleState& t) {
 void StartPrompt(TitleState& t, const Layout& l) {
     if (MouseMode == 0) {
         SetCol(255, 255, 255);
-        SetFont(NamedFont[7]);
+        SetFont(NamedFont[FontTitle32]);
         DrawTxt(l.sx, ScreenH / 2 + l.lift, "Press Start (" + KeyName(KeyBind[ButtonLower]) + ") To Begin", 1,
                 1);
         if (MayStart(t)) {
@@ -248,7 +248,7 @@ void StartPrompt(TitleState& t, const Layout& l) {
                 AfterGame(t);
             }
         }
-        SetFont(NamedFont[7]);
+        SetFont(NamedFont[FontTitle32]);
         DrawTxt(l.sx, ScreenH / 2 + l.lift, "Click Here to Start", 1, 1);
         t.startHeld = MouseDown(1) ? 1 : 0;
     }
@@ -263,7 +263,7 @@ void ModeLabel(TitleState& t, const Layout& l) {
     DrawTxt(l.sx - 100, y, "Glimmet GETS!", 0, 0);
     if (MouseDown(1) && MouseOver(l.sx - 100, y, 200, 40) && t.tabLatch == 0) {
         CurrentMode = 0;
-        PlaySfx(98, 1, 1, 0);
+        PlaySfx(SfxMenu, 1, 1, 0);
         t.tabLatch = 1;
     }
 }
@@ -273,13 +273,13 @@ void ModeKeys(TitleState& t) {
     if (ControlDown(PadUp, 1) || ControlDown(PadUp, 2)) {
         t.startLatch = 1;
         CurrentMode -= 1;
-        PlaySfx(98, 0.95f, 1, 0);
+        PlaySfx(SfxMenu, 0.95f, 1, 0);
         if (CurrentMode == -1) CurrentMode = 0;
     }
     if (t.startLatch == 0 && (ControlDown(PadDown, 1) || ControlDown(PadDown, 2))) {
         t.startLatch = 1;
         CurrentMode += 1;
-        PlaySfx(98, 1.05f, 1, 0);
+        PlaySfx(SfxMenu, 1.05f, 1, 0);
         if (CurrentMode == 1) CurrentMode = 0;
     }
 }
@@ -325,7 +325,7 @@ bool TitleFrame(TitleState& t) {
 } // namespace
 
 void StartGame() {
-    PlaySfx(98, 1.5f, 1, 0);
+    PlaySfx(SfxMenu, 1.5f, 1, 0);
     if (ChanSlot[1] != 0 && ChannelPlaying(ChanSlot[1])) {
         StopChannel(ChanSlot[1]);
         ChanSlot[1] = 0;

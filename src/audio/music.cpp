@@ -4,36 +4,36 @@
 
 #include "audio/patterns.h"
 #include "audio/sound_effects.h"
+#include "base/fields.h"
 #include "base/random.h"
 #include "base/state.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "scores/fields.h"
 
 namespace glimmet {
 
 std::array<int, 50> MusicSound{};
-std::array<float, 1300> StepGrid{};
+std::array<float, 1300> StepGrid;
 std::array<int, 5> VariantCount{};
-std::array<int, 5> CurVariant{};
-std::array<int, 10> VariantPair{};
-std::array<float, 10> Decay{};
-std::array<int, 10> DecaySel{};
-std::array<int, 20> VoiceMute{};
-std::array<int, 20> VoiceMuteNext{};
-std::array<int, 20> VoiceEntry{};
-std::array<float, 20> VoiceLevel{};
+std::array<int, 5> CurVariant;
+std::array<int, 10> VariantPair;
+std::array<float, 10> Decay;
+std::array<int, 10> DecaySel;
+std::array<int, 20> VoiceMute;
+std::array<int, 20> VoiceMuteNext;
+std::array<int, 20> VoiceEntry;
+std::array<float, 20> VoiceLevel;
 
-int MusicOn = 0;
-int SongSeed = 0;
-int MusicTick = 0;
+int MusicOn;
+int SongSeed;
+int MusicTick;
 int StepMs = 0;
-int Step = 0;
+int Step;
 int Bar = 0;
-int Phrase = 0;
+int Phrase;
 int FillMode = 0;
-float Spread = 0.3f;
+float Spread;
 std::string ChordLine;
 std::array<std::string, 5> VoiceLine;
 

@@ -15,9 +15,9 @@
 #include "audio/patterns.h"
 
 #include "audio/music.h"
+#include "base/fields.h"
 #include "base/random.h"
 #include "platform/files.h"
-#include "scores/fields.h"
 
 namespace glimmet {
 

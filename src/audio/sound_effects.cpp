@@ -7,9 +7,9 @@
 
 namespace glimmet {
 
-std::array<int, 201> SfxSound{};
-std::array<int, 260> ChanSlot{};
-int NextSfxSlot = 20;
+std::array<int, 201> SfxSound;
+std::array<int, 260> ChanSlot;
+int NextSfxSlot;
 
 void InitializeSoundEffects() {
     SfxSound.fill(0);

@@ -6,6 +6,9 @@
 
 namespace glimmet {
 
+// The seed of the arena's layout and of the pause menu's shower, which come out the same on every run.
+constexpr int32_t FixedSeed = 37171650;
+
 void SeedRandom(int32_t seed); // s = seed AND 0x7FFFFFFF; 0 and 0x7FFFFFFF become 4660
 int32_t RandomState();
 int RandInt(int lo, int hi);           // lo..hi inclusive

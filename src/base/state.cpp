@@ -5,15 +5,15 @@
 namespace glimmet {
 
 std::string GameTitle;
-std::array<int, 100> Setting{};
+std::array<int, 100> Setting;
 std::vector<std::string> AudioDriverNames;
 std::string FilesFolder;
-int GameStartTime = 0;
-int PlayState = 0;
-int MouseMode = 0;
-int BindRows = 4;
-int BadgeCount = 16;
-int CurrentMode = 0, CurrentLevel = 0, CurrentFlags = 0;
+int GameStartTime;
+int PlayState;
+int MouseMode;
+int BindRows;
+int BadgeCount;
+int CurrentMode, CurrentLevel, CurrentFlags;
 
 std::string BuildGameTitle() {
     return "#" + std::to_string(WeekNumber) + " : " + TitleLine1 + " " + TitleLine2;

@@ -2,29 +2,29 @@
 
 #include <string>
 
-#include "app/debug_log.h"
 #include "audio/music.h"
 #include "audio/sound_effects.h"
+#include "base/debug_log.h"
+#include "base/fields.h"
 #include "base/state.h"
 #include "display/engine_test.h"
 #include "display/graphics_mode.h"
+#include "display/hooks.h"
 #include "display/toolkit.h"
 #include "platform/audio.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/image.h"
-#include "scores/fields.h"
-#include "scores/score_file.h"
 
 namespace glimmet {
 
 int IconsSmooth = 0, Icons = 0, FrameworkLogo = 0, SiteLogo = 0, BadgeImage = 0;
 int TitleLogo = 0, MenuArtSmooth = 0, MenuArt = 0, TileSheet = 0, WallImage = 0;
 int BadgeSound = 0;
-std::array<int, 20> NamedFont{};
-std::array<int, 100> FontSlot{};
-int AssetsLoaded = 0;
+std::array<int, 20> NamedFont;
+std::array<int, 100> FontSlot;
+int AssetsLoaded;
 
 void InitializeAssets() {
     NamedFont.fill(0);
@@ -134,10 +134,7 @@ void LoadCommonAssets() {
     LoadSoundEffects();
     LogLine("Sounds loaded");
     LogLine("");
-    // The score list in memory is the truth once read: it holds the games of this run and has been
-    // pruned, and the file is written only at shutdown. Reading the file again on a display change
-    // would drop the new records and bring back the pruned ones.
-    if (!ScoresLoaded) LoadScores();
+    RunHook(Hooks.loadScores);
 }
 
 void LoadGameAssets() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/debug_log.h"
+#include "base/debug_log.h"
 #include "base/random.h"
 #include "base/state.h"
 #include "display/assets.h"

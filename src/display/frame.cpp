@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <string>
 
-#include "app/setup_file.h"
-#include "app/shutdown.h"
 #include "audio/music.h"
 #include "base/state.h"
 #include "display/assets.h"
+#include "display/hooks.h"
 #include "display/messages.h"
 #include "display/pause_menu.h"
 #include "display/screenshot.h"
+#include "display/settings_panel.h"
 #include "display/toolkit.h"
-#include "game/score_popups.h"
-#include "input/settings_panel.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/font.h"
@@ -24,14 +22,14 @@
 
 namespace glimmet {
 
-int OverlayOn = 1;
-int SettingsOpen = 0;
-int LastFrameTime = 0;
-int FrameTime = 0;
-int Fps = 0;
+int OverlayOn;
+int SettingsOpen;
+int LastFrameTime;
+int FrameTime;
+int Fps;
 int CollectCount = 0;
-std::array<float, 2> AfterWaitWork{};
-std::array<float, 2> WaitLateness{};
+std::array<float, 2> AfterWaitWork;
+std::array<float, 2> WaitLateness;
 
 void InitializeFrame() {
     OverlayOn = 1;
@@ -66,9 +64,9 @@ std::string Budget(int slot) {
 }
 
 void DrawOverlay() {
-    SetFont(NamedFont[1]);
+    SetFont(NamedFont[FontBody24]);
     DrawTxt(2, 2, std::to_string(Fps), 0, 0);
-    SetFont(NamedFont[2]);
+    SetFont(NamedFont[FontPanel]);
     DrawTxt(2, 40, "Collection : " + std::to_string(CollectCount), 0, 0);
     DrawTxt(2, 60, "Used Memory : " + std::to_string(HeapBytesInUse()), 0, 0);
     DrawTxt(2, 80, "Drawn Images : " + Budget(1), 0, 0);
@@ -113,10 +111,10 @@ int NextFps(int fps, int frameTime) {
 }
 
 int ShowFrame(int showCursor) {
-    DrawOres();
+    RunHook(Hooks.drawPopups);
     if (KeyHit(KeyTab) > 0) {
         SettingsOpen = 1 - SettingsOpen;
-        SaveSetup();
+        RunHook(Hooks.saveSetup);
     }
     if (SkipDraw == 1) CollectCount = CollectMemory();
     bool presented = SkipDraw == 0 || Setting[SettingFrameskip] == 0;
@@ -128,7 +126,7 @@ int ShowFrame(int showCursor) {
     SettingsPanel();
     ResetDraw();
     SetScl(1.5f);
-    SetFont(NamedFont[1]);
+    SetFont(NamedFont[FontBody24]);
     if (KeyHit(KeyF12) > 0) OverlayOn = 1 - OverlayOn;
     if (OverlayOn == 1) DrawOverlay();
     if (showCursor == 1 || SettingsOpen == 1) DrawImage(IconsSmooth, MouseX() + 12, MouseY() + 12, 63);
@@ -145,7 +143,7 @@ int ShowFrame(int showCursor) {
     Fps = NextFps(Fps, FrameTime);
     LastFrameTime = now;
     SkipDraw = 1 - SkipDraw;
-    if (QuitRequested()) CloseProgram();
+    if (QuitRequested()) RunHook(Hooks.closeProgram);
     return result;
 }
 

@@ -33,7 +33,8 @@ void NoteWaitLateness(bool presented, float ms); // ms the wait ended after the 
 void InitializeFrame(); // overlay on, panel closed, pacing from the clock now
 
 // Ends a frame. showCursor 1 draws the mouse pointer. Returns the pause menu's result when it ran in
-// this call (99 = quit the game), else 0. Does not return when the window is closed.
+// this call (PauseContinue or PauseQuit, display/pause_menu.h), else 0. Does not return when the window is
+// closed.
 int ShowFrame(int showCursor);
 
 // Alt+F4 held, or a request to close the window.

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/debug_log.h"
+#include "base/debug_log.h"
 #include "base/state.h"
 #include "display/assets.h"
 #include "display/messages.h"
@@ -11,10 +11,10 @@
 
 namespace glimmet {
 
-std::array<int, 2500> ModeW{};
-std::array<int, 2500> ModeH{};
-int ModeCount = 0;
-int DisplayW = 800, DisplayH = 600;
+std::array<int, 2500> ModeW;
+std::array<int, 2500> ModeH;
+int ModeCount;
+int DisplayW, DisplayH;
 int ScreenW = 1280, ScreenH = 960;
 
 namespace {

@@ -21,7 +21,7 @@ void AddMessage(const std::string& txt, int c) {
 void DrawMessages() {
     int y = ScreenH - 16;
     SetScl(1);
-    SetFont(NamedFont[3]);
+    SetFont(NamedFont[FontSmall]);
     for (auto it = MessageList.begin(); it != MessageList.end();) {
         ment& m = *it;
         m.tick++;

@@ -75,14 +75,14 @@ int PauseMenu() {
     while (result == 0) {
         BeginFrame(1);
         ResetDraw();
-        SetBlendKind(1);
+        SetBlendKind(BlendAlpha);
         phase += 0.4;
         SetWobble(phase);
         angle += 0.1;
         SetRot(static_cast<float>(angle));
-        SetFont(NamedFont[7]);
+        SetFont(NamedFont[FontTitle32]);
         DrawImage(snapshot, static_cast<float>(ScreenW / 2), static_cast<float>(ScreenH / 2), 0);
-        SeedRandom(37171650); // the same shower every frame
+        SeedRandom(FixedSeed); // the same shower every frame
         DrawShower(1, 140, angle);
         SetRot(0);
         SetScl(1);
@@ -94,10 +94,10 @@ int PauseMenu() {
         if (down && latch == 0) selected += 1, latch = 1;
         if (!up && !down && !choose) latch = 0;
         int y = static_cast<int>(0.375 * ScreenH);
-        SetFont(NamedFont[7]);
+        SetFont(NamedFont[FontTitle32]);
         if (selected < 0) selected = 1;
         const char* const items[2] = {"Continue", "Quit"};
-        const int results[2] = {1, 99};
+        const int results[2] = {PauseContinue, PauseQuit};
         for (int item = 0; item < 2; item++) {
             y += 60;
             int indent = 0;
@@ -113,7 +113,7 @@ int PauseMenu() {
         SetWobble(phase);
         DrawShower(141, 180, angle);
         ShowFrame(1);
-        if (KeyDown(KeyEscape)) result = selected == 1 ? 99 : 1;
+        if (KeyDown(KeyEscape)) result = selected == 1 ? PauseQuit : PauseContinue;
     }
     FreeImage(snapshot);
     SeedRandom(Millis());

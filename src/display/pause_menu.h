@@ -4,6 +4,10 @@
 
 namespace glimmet {
 
-int PauseMenu(); // 1 continue, 99 quit
+// What the menu returns.
+constexpr int PauseContinue = 1;
+constexpr int PauseQuit = 99;
+
+int PauseMenu(); // PauseContinue or PauseQuit
 
 } // namespace glimmet

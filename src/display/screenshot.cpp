@@ -1,6 +1,6 @@
 #include "display/screenshot.h"
 
-#include "app/debug_log.h"
+#include "base/debug_log.h"
 #include "base/state.h"
 #include "display/assets.h"
 #include "display/graphics_mode.h"
@@ -42,9 +42,9 @@ void TakeScreenshot() {
     LogLine("\tGrabbing Screenshot");
     Pixmap picture = GrabShownFrame();
     ResetDraw();
-    SetFont(NamedFont[5]);
+    SetFont(NamedFont[FontTitle96]);
     DrawTxt(ScreenW / 2, ScreenH / 2 - 30, "Saving Screenshot", 1, 1);
-    SetFont(NamedFont[6]);
+    SetFont(NamedFont[FontTitle72]);
     DrawTxt(ScreenW / 2, ScreenH / 2 + 30, "Sometimes, this takes a while!", 1, 1);
     PresentFrame(true);
     std::string name = ScreenshotFileName();

@@ -14,12 +14,12 @@
 
 namespace glimmet {
 
-std::array<int, 20> DrawCount{};
-std::array<int, 20> DrawLimit{};
-int SkipDraw = 0;
-std::array<float, 3> BackTint{0.2f, 0.0f, 1.0f};
-std::array<float, 3> BackTintTarget{0.2f, 0.0f, 1.0f};
-int MouseXPos = 0, MouseYPos = 0;
+std::array<int, 20> DrawCount;
+std::array<int, 20> DrawLimit;
+int SkipDraw;
+std::array<float, 3> BackTint;
+std::array<float, 3> BackTintTarget;
+int MouseXPos, MouseYPos;
 
 void InitializeToolkit() {
     DrawLimit.fill(0);
@@ -69,7 +69,7 @@ void ResetDraw() {
     SetScale(1, 1);
     SetColor(255, 255, 255);
     SetAlpha(1);
-    SetBlend(1);
+    SetBlend(BlendAlpha);
 }
 
 void SetBlendKind(int kind) {
@@ -120,7 +120,7 @@ void DrawGlowImg(int image, int x, int y, int frame, int glowImage, float glowSc
     if (TakeBudget(1)) DrawImage(image, cx, cy, frame);
     SetScale(glowScale * saved.scaleX, glowScale * saved.scaleY);
     SetAlpha(saved.alpha * glowAlpha);
-    SetBlend(3);
+    SetBlend(BlendLight);
     if (TakeBudget(2)) DrawImage(glowImage != 0 ? glowImage : image, cx, cy, frame);
     SetScale(saved.scaleX, saved.scaleY);
     SetAlpha(saved.alpha);

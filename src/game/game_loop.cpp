@@ -10,6 +10,7 @@
 #include "display/assets.h"
 #include "display/frame.h"
 #include "display/graphics_mode.h"
+#include "display/pause_menu.h"
 #include "display/toolkit.h"
 #include "game/level.h"
 #include "game/score_popups.h"
@@ -25,32 +26,33 @@
 
 namespace glimmet {
 
-std::array<int, 31> LevelBest{};
-
-void CreateLevelBest() {
-    LevelBest.fill(0);
-}
-
-int GameBadges = 0;
-int Clock = GameFrames;
-int Health = 100;
-int ShieldTime = 0;
-int WarnAt = 300;
-int FrameCount = 0;
-int BlinkArmed = 0;
-int WalkTime = 0;
-int GroundTime = 0;
-int JumpLatch = 1;
-int Facing = 1;
-int FallSpeed = 0;
-int CamX = 0;
-int CamY = 0;
-int EndReason = 0;
+// Start values: ResetGame.
+std::array<int, 31> LevelBest;
+int GameBadges;
+int Clock;
+int Health;
+int ShieldTime;
+int WarnAt;
+int FrameCount;
+int BlinkArmed;
+int WalkTime;
+int GroundTime;
+int JumpLatch;
+int Facing;
+int FallSpeed;
+int CamX;
+int CamY;
+int EndReason;
 
 namespace {
 
-constexpr int ShieldFrames = 360;
+constexpr int ShieldFrames = 360;     // 6 seconds of shield
+constexpr int ShieldFadeFrames = 120; // the bubble fades for the last 2 of them
 constexpr int SpikeDamage = 20;
+constexpr int TimeBonusFrames = 600; // 10 seconds more on the clock
+constexpr int WarningFrames = 300;   // the warning beeps sound through the last 5 seconds
+constexpr int RoomPixelsW = RoomW * CellPixels;
+constexpr int RoomPixelsH = RoomH * CellPixels;
 
 // Floor division, so that the room of a cell left of or above the arena is still the one it lies in.
 int RoomStart(int cell, int size) {
@@ -59,23 +61,24 @@ int RoomStart(int cell, int size) {
     return q * size;
 }
 
-// Top-left pixel of the room view, so that the 1152 x 832 room is centred.
+// Top-left pixel of the room view, so that the room is centred.
 int ViewLeft() {
-    return ScreenW / 2 - 576;
+    return ScreenW / 2 - RoomPixelsW / 2;
 }
 int ViewTop() {
-    return ScreenH / 2 - 416;
+    return ScreenH / 2 - RoomPixelsH / 2;
 }
 
 bool JumpHeld() {
     return ControlDown(PadUp, 1) || ControlDown(ButtonLower, 1);
 }
 
-// The beep sounds once a second through the last five seconds; a clock lifted above 300 re-arms it.
-void WarningBeep() {
-    if (Clock > 300) WarnAt = 300;
+// The beep sounds once a second through the last five seconds; a time bonus that lifts the clock above
+// them re-arms it.
+void SoundWarningBeep() {
+    if (Clock > WarningFrames) WarnAt = WarningFrames;
     if (Clock < WarnAt) {
-        PlaySfx(6, 1, 1, 0);
+        PlaySfx(SfxWarningBeep, 1, 1, 0);
         WarnAt -= 60;
     }
 }
@@ -112,68 +115,82 @@ void DrawShadows() {
         }
 }
 
-// What touching a cell of kind k does; k is the kind before any change.
-void TouchCell(int x, int y, int k, int px, int py) {
+// The pick-up rules: what touching a cell of kind k does; k is the kind before any change.
+void TakeTouchedCell(int x, int y, int k, int px, int py) {
     if (k == CellLedge) {
         SetArenaCell(x, y, CellWall);
         AddOre(20, px + 32, py, 255, 255, 0);
-        PlaySfx(1, 1, 1, 0);
+        PlaySfx(SfxLedgeLit, 1, 1, 0);
     }
-    if (k >= 11 && k <= 19) {
+    if (k >= CellGlimmetRowFirst && k <= CellGlimmetRowLast) {
         SetArenaCell(x, y, CellEmpty);
         Health += 1;
         AddOre(50, px + 32, py, 255, 255, 0);
-        PlaySfx(2, static_cast<float>(RandReal(0.7, 1.3)), 0.6f, 0);
+        PlaySfx(SfxGlimmet, static_cast<float>(RandReal(0.7, 1.3)), 0.6f, 0);
     }
     bool spikes = k == CellSpike || k == CellSpike2;
     if (spikes && ShieldTime == 0) {
         SetArenaCell(x, y, CellEmpty);
         Health -= SpikeDamage;
-        PlaySfx(3, 1, 1, 0);
+        PlaySfx(SfxSpikesHurt, 1, 1, 0);
     }
     if (spikes && ShieldTime > 0) {
         SetArenaCell(x, y, CellEmpty);
         AddOre(150, px + 32, py, 255, 255, 0);
-        PlaySfx(4, 1, 1, 0);
+        PlaySfx(SfxShield, 1, 1, 0);
     }
     if (k == CellShield) {
         SetArenaCell(x, y, CellEmpty);
         ShieldTime = ShieldFrames;
-        PlaySfx(4, 1, 1, 0);
+        PlaySfx(SfxShield, 1, 1, 0);
     }
     if (k == CellTimeBonus) {
         SetArenaCell(x, y, CellEmpty);
-        Clock += 600;
-        PlaySfx(5, 1, 1, 0);
+        Clock += TimeBonusFrames;
+        PlaySfx(SfxTimeBonus, 1, 1, 0);
     }
 }
 
-// The room and a dimmed rim of its neighbours; cells near the player are tested for a touch even when
-// the budget leaves them undrawn.
-void DrawCellsAndTouch(int px, int py) {
+// The cells around the room view, outer columns first: i and j count cells from the view's corner.
+constexpr int CellsFromI = -8, CellsToI = 24, CellsFromJ = -3, CellsToJ = 16;
+
+// The room and a dimmed rim of its neighbours.
+void DrawCells() {
     ResetDraw();
     SetScl(2, 2);
-    for (int i = -8; i <= 24; ++i)
-        for (int j = -3; j <= 16; ++j) {
+    for (int i = CellsFromI; i <= CellsToI; ++i)
+        for (int j = CellsFromJ; j <= CellsToJ; ++j) {
+            int k = ArenaCell(CamX + i, CamY + j);
+            if (k <= 0) continue;
+            bool inRoom = i >= 0 && i < RoomW && j >= 0 && j < RoomH;
+            SetCol(255, 255, 255, inRoom ? 1.0f : 0.75f);
+            DrawImg(TileSheet, i * CellPixels + ViewLeft(), j * CellPixels + ViewTop(), k, 1);
+        }
+}
+
+// The same cells in the same order, each near the player tested pixel for pixel against the player's
+// shape (a falling player a little lower) and taken on a touch, also when the budget left it undrawn.
+// A touch changes only its own cell, so testing after drawing them all acts as testing each as drawn.
+void TakeTouchedCells(int px, int py) {
+    for (int i = CellsFromI; i <= CellsToI; ++i)
+        for (int j = CellsFromJ; j <= CellsToJ; ++j) {
             int x = CamX + i;
             int y = CamY + j;
             int k = ArenaCell(x, y);
             if (k <= 0) continue;
             int sx = i * CellPixels + ViewLeft();
             int sy = j * CellPixels + ViewTop();
-            bool inRoom = i >= 0 && i < RoomW && j >= 0 && j < RoomH;
-            SetCol(255, 255, 255, inRoom ? 1.0f : 0.75f);
-            DrawImg(TileSheet, sx, sy, k, 1);
             if (std::abs(sx - px) >= 128 || std::abs(sy - py) >= 128) continue;
             float feetY = static_cast<float>(py + FallSpeed / 16 + 1);
             if (ImagesOverlap(TileSheet, k, static_cast<float>(sx), static_cast<float>(sy), TileSheet, 0,
                               static_cast<float>(px), feetY))
-                TouchCell(x, y, k, px, py);
+                TakeTouchedCell(x, y, k, px, py);
         }
 }
 
-// Standing cycle 0..5 with an occasional blink (6), walking cycle 10..13.
-int PlayerFrame() {
+// The player's animation, one step a frame: the standing cycle 0..5 with an occasional blink (6), or
+// the walking cycle 10..13 while walking time is left. Returns the frame to draw.
+int AnimatePlayer() {
     int f = (FrameCount % 36) / 6;
     if (f == 5 && RandInt(0, 20) == 1) BlinkArmed = 1;
     if (f == 0 && BlinkArmed == 1) f = 6;
@@ -188,7 +205,7 @@ int PlayerFrame() {
 void DrawPlayer(int px, int py) {
     ResetDraw();
     SetScl(2, 2);
-    int f = PlayerFrame();
+    int f = AnimatePlayer();
     if (Facing == 1) {
         DrawImg(TileSheet, px, py, f, 1);
     } else {
@@ -197,12 +214,16 @@ void DrawPlayer(int px, int py) {
     }
 }
 
+// The bubble, the shield pick-up's picture enlarged and centred on the player.
 void DrawShield(int px, int py) {
     if (ShieldTime <= 0) return;
     SetScl(3, 3);
-    SetCol(255, 255, 255, ShieldTime < 120 ? 0.5f : 0.8f);
+    SetCol(255, 255, 255, ShieldTime < ShieldFadeFrames ? 0.5f : 0.8f);
     DrawImg(TileSheet, px - 16, py - 16, CellShield, 1);
-    --ShieldTime;
+}
+
+void CountDownShield() {
+    if (ShieldTime > 0) --ShieldTime;
 }
 
 void MovePlayer() {
@@ -273,25 +294,33 @@ std::string ClockText(int clock) {
     return std::to_string(clock / 3600) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
 }
 
-void CountDownAndDrawTopLine() {
-    ResetDraw();
-    UseFont(1, 5);
+// The game ends in the frame in which the clock would go below 0.
+void CountDownClock() {
     --Clock;
     if (Clock < 0) {
         Clock = 0;
-        EndReason = 1;
+        EndReason = EndSpent;
     }
+}
+
+void DrawTopLine() {
+    ResetDraw();
+    UseFont(1, 5);
     SetCol(100, 255, 255, 0.6f);
     DrawTxt(static_cast<int>(ScreenW * 0.3), 30, ScoreText(GameScore), 1, 1);
     DrawTxt(static_cast<int>(ScreenW * 0.7), 30, ClockText(Clock), 1, 1);
 }
 
-void DrawHealth() {
+// Health stays within 0..100; the game ends when it went below 0 (exactly 0 plays on).
+void LimitHealth() {
     if (Health > 100) Health = 100;
     if (Health < 0) {
         Health = 0;
-        EndReason = 1;
+        EndReason = EndSpent;
     }
+}
+
+void DrawHealthBar() {
     SetCol(0, 0, 0, 0.4f);
     DrawRect(static_cast<float>(ScreenW / 2 - 402), static_cast<float>(ScreenH - 32), 804, 24);
     SetCol(255, 255, 0, 0.4f);
@@ -305,12 +334,14 @@ void DrawGameOverAt(int dx, int dy) {
 
 } // namespace
 
-void InitializeGame() {
+void ResetGame() {
+    GameScore = 0;
     GameBadges = 0;
+    LevelBest.fill(0);
     Clock = GameFrames;
     Health = 100;
     ShieldTime = 0;
-    WarnAt = 300;
+    WarnAt = WarningFrames;
     FrameCount = 0;
     BlinkArmed = 0;
     WalkTime = 0;
@@ -318,35 +349,36 @@ void InitializeGame() {
     JumpLatch = 1;
     Facing = 1;
     FallSpeed = 0;
+    // The view starts on the player's own cell, so every game opens with a slide to the room's corner.
     CamX = PlayerTX;
     CamY = PlayerTY;
-    EndReason = 0;
+    EndReason = EndRunning;
 }
 
 void BeginGame() {
-    GameScore = 0;
-    GameBadges = 0;
-    for (size_t i = 1; i <= 30; ++i) LevelBest[i] = 0;
-    Clock = GameFrames;
     LoadLevel();
-    InitializeGame();
+    ResetGame();
 }
 
 void GameFrame() {
     BeginFrame(1);
-    WarningBeep();
+    SoundWarningBeep();
     DrawBackground();
     MoveCamera();
     DrawShadows();
     int px = (PlayerTX - CamX) * CellPixels + ViewLeft() + PlayerOX;
     int py = (PlayerTY - CamY) * CellPixels + ViewTop() + PlayerOY;
-    DrawCellsAndTouch(px, py);
+    DrawCells();
+    TakeTouchedCells(px, py);
     DrawPlayer(px, py);
     DrawShield(px, py);
+    CountDownShield();
     FrameCount = (FrameCount + 1) % 576;
     if (CameraArrived()) MovePlayer();
-    CountDownAndDrawTopLine();
-    DrawHealth();
+    CountDownClock();
+    DrawTopLine();
+    LimitHealth();
+    DrawHealthBar();
 }
 
 // The frame lives in an off-screen target that a present leaves intact, so the title goes straight
@@ -355,7 +387,7 @@ void GameFrame() {
 void ShowEndPicture() {
     DrawOffScreen(false);
     PresentFrame(false);
-    SetFont(NamedFont[5]);
+    SetFont(NamedFont[FontTitle96]);
     for (int dx = -3; dx <= 3; ++dx)
         for (int dy = -3; dy <= 3; ++dy) {
             ResetDraw();
@@ -384,15 +416,15 @@ Scores GameRecord() {
     record.Level = CurrentLevel;
     record.GameMode = CurrentMode;
     record.GameFlags = CurrentFlags;
-    if (EndReason == 99) record.Quit = 1;
+    if (EndReason == EndQuit) record.Quit = 1;
     return record;
 }
 
 void RunGameFrames() {
-    while (EndReason == 0) {
+    while (EndReason == EndRunning) {
         GameFrame();
-        if (ShowFrame(MouseMode) == 99) EndReason = 99;
-        if (EndReason != 0) ShowEndPicture();
+        if (ShowFrame(MouseMode) == PauseQuit) EndReason = EndQuit;
+        if (EndReason != EndRunning) ShowEndPicture();
     }
 }
 

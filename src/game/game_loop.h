@@ -10,16 +10,15 @@
 
 namespace glimmet {
 
-// The best results of the level, slots 1..30; created once the display is open.
+// The best results of the level, slots 1..30; all 0 in this game.
 extern std::array<int, 31> LevelBest;
-void CreateLevelBest();
 
 constexpr int RoomW = 18;        // cells of one room across
 constexpr int RoomH = 13;        // and down
 constexpr int CellPixels = 64;   // a cell is a 32-pixel tile drawn at scale 2
 constexpr int GameFrames = 5400; // 90 seconds of clock
 
-// The state of the game in play (all reset by BeginGame).
+// The state of the game in play (all set by ResetGame).
 extern int GameBadges; // badges earned in this game; nothing sets one in this game
 extern int Clock;      // frames left
 extern int Health;     // 0..100
@@ -33,13 +32,22 @@ extern int JumpLatch;  // set until both jump controls are released
 extern int Facing;     // 1 right, -1 left
 extern int FallSpeed;  // eighths of a pixel per frame, positive is down, -128..128
 extern int CamX, CamY; // arena cell shown at the room view's top-left corner
-extern int EndReason;  // 0 running, 1 clock or health ran out, 99 quit from the pause menu
-void InitializeGame(); // the start values of a game, the camera on the player's cell
+extern int EndReason;  // EndRunning, EndSpent or EndQuit
 
-// Score, badges, best results and clock cleared, the level loaded, the rest at its start values.
+// Values of EndReason.
+constexpr int EndRunning = 0; // the game goes on
+constexpr int EndSpent = 1;   // the clock or the health ran out
+constexpr int EndQuit = 99;   // "Quit" chosen in the pause menu
+
+// The start values of a game: score, badges, best results cleared, the clock full, the view on the
+// player's cell. The program's start values too.
+void ResetGame();
+
+// The level loaded (with a new start), then ResetGame.
 void BeginGame();
-// The frame steps before ShowFrame: clear, warning beep, backdrop, camera, shadows, cells with their
-// touches, player, shield, movement, clock, top line and health bar.
+// The frame steps before ShowFrame, in this order: clear, warning beep, backdrop, camera, shadows,
+// cells, touches taken, player, shield bubble and its countdown, movement, clock, top line, health
+// limits, health bar.
 void GameFrame();
 // "Game Over" drawn over the last game frame, presented plainly.
 void ShowEndPicture();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/debug_log.h"
+#include "base/debug_log.h"
 #include "base/random.h"
 #include "platform/clock.h"
 #include "platform/pixmap.h"
@@ -55,7 +55,7 @@ int ArenaCell(int x, int y) {
 char ArenaCellChar(int kind) {
     if (kind == CellWall) return '#';
     if (kind == CellLedge) return '-';
-    if (kind >= CellGlimmet && kind <= CellGlimmet + 3) return static_cast<char>('a' + (kind - CellGlimmet));
+    if (kind >= CellGlimmet && kind <= CellGlimmetLast) return static_cast<char>('a' + (kind - CellGlimmet));
     if (kind == CellSpike) return '^';
     if (kind == CellSpike2) return 'v';
     if (kind == CellShield) return 'o';
@@ -87,7 +87,7 @@ void ReadLevelPicture(const LevelPixelReader& pixel) {
             if (PixelNear(rgb, 255, 255, 255)) SetArenaCell(x, y, CellWall);
             if (PixelNear(rgb, 0, 178, 252)) SetArenaCell(x, y, CellWall);
             if (PixelNear(rgb, 255, 255, 0)) {
-                int look = RandInt(CellGlimmet, CellGlimmet + 3);
+                int look = RandInt(CellGlimmet, CellGlimmetLast);
                 SetArenaCell(x, y, look);
             }
             if (PixelNear(rgb, 0, 255, 0)) {
@@ -119,7 +119,7 @@ void AddDecorations() {
         for (int y = 2; y <= 509; ++y) {
             int p = RandInt(0, 5);
             int d = RandInt(0, 6);
-            int g = RandInt(CellGlimmet, CellGlimmet + 3);
+            int g = RandInt(CellGlimmet, CellGlimmetLast);
             int f = RandInt(CellSpike, CellTimeBonus);
             if (f == CellShield) {
                 int keep = RandInt(1, 10);
@@ -139,7 +139,7 @@ void AddDecorations() {
 void BuildArena(const LevelPixelReader& pixel) {
     PlayerOX = 0;
     PlayerOY = 0;
-    SeedRandom(LevelSeed);
+    SeedRandom(FixedSeed);
     ReadLevelPicture(pixel);
     AddLedges();
     AddDecorations();

@@ -23,15 +23,18 @@ constexpr int LevelSize = 512; // columns and rows 0..511 come from the picture;
 
 // Cell kinds; each is also the frame of the tile sheet that draws the cell.
 constexpr int CellEmpty = 0;
-constexpr int CellGlimmet = 14; // 14..17: four looks of a glimmet
+constexpr int CellGlimmet = 14;     // the first of the four looks a placed glimmet takes at random
+constexpr int CellGlimmetLast = 17; // the last of them
+// A touched cell counts as a glimmet anywhere in the tile sheet's glimmet rows, which hold more looks
+// than the level places.
+constexpr int CellGlimmetRowFirst = 11;
+constexpr int CellGlimmetRowLast = 19;
 constexpr int CellWall = 20;
 constexpr int CellLedge = 21; // unlit ledge; becomes CellWall when touched
 constexpr int CellSpike = 30; // spikes, first look
 constexpr int CellShield = 31;
 constexpr int CellSpike2 = 32; // spikes, second look
 constexpr int CellTimeBonus = 33;
-
-constexpr int32_t LevelSeed = 37171650;
 
 // ArenaW x ArenaH cells, cell (c, r) at r * ArenaW + c; created once at its final size.
 extern std::vector<int32_t> Arena;
@@ -62,7 +65,7 @@ void ReadLevelPicture(const LevelPixelReader& pixel); // sets PlayerTX/TY on the
 void AddLedges();
 void AddDecorations();
 
-// Seeds the generator with LevelSeed, resets the pixel offsets and runs the three passes.
+// Seeds the generator with FixedSeed, resets the pixel offsets and runs the three passes.
 void BuildArena(const LevelPixelReader& pixel);
 
 // Seeds the generator with seed, picks a random start among the floor cells of the start window

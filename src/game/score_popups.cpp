@@ -8,11 +8,10 @@
 
 namespace glimmet {
 
-int GameScore = 0;
+int GameScore; // set by ResetGame with the rest of a game's state
 std::vector<ore> OreList;
 
 void InitializeScorePopups() {
-    GameScore = 0;
     OreList.clear();
 }
 
@@ -22,7 +21,7 @@ void AddOre(int n, int x, int y, int r, int g, int b) {
 }
 
 void DrawOres() {
-    SetFont(NamedFont[3]);
+    SetFont(NamedFont[FontSmall]);
     ResetDraw();
     for (auto it = OreList.begin(); it != OreList.end();) {
         ore& o = *it;

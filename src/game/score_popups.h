@@ -13,7 +13,7 @@ struct ore {
     int r = 0, g = 0, b = 0;
 };
 
-extern int GameScore;            // the current game's score
+extern int GameScore;            // the current game's score; ResetGame clears it
 extern std::vector<ore> OreList; // live popups, oldest first
 void InitializeScorePopups();
 

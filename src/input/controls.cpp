@@ -56,7 +56,7 @@ bool AxisHolds(int j, int d) {
 }
 
 bool IsHatInput(int d) {
-    return d == 20 || d == 25 || d == 28 || d == 23;
+    return d == JoyHatUp || d == JoyHatRight || d == JoyHatDown || d == JoyHatLeft;
 }
 
 bool StickInUse(int j) {
@@ -139,15 +139,15 @@ constexpr KeyLabel KeyLabels[] = {
 const char* JoystickInputName(int d) {
     static const char* const axes[12] = {"Y-", "Y+", "X-", "X+", "Z-", "Z+",
                                          "U-", "U+", "V-", "V+", "R-", "R+"};
-    if (d >= 0 && d < 12) return axes[d];
+    if (d >= 0 && d < JoyAxisInputs) return axes[d];
     switch (d) {
-    case 20:
+    case JoyHatUp:
         return "Up";
-    case 23:
+    case JoyHatLeft:
         return "Left";
-    case 25:
+    case JoyHatRight:
         return "Right";
-    case 28:
+    case JoyHatDown:
         return "Down";
     default:
         return "";
@@ -155,6 +155,18 @@ const char* JoystickInputName(int d) {
 }
 
 } // namespace
+
+int JoyInput(int stick, int d) {
+    return JoyInputFirst + (stick - 1) * JoyInputsPerStick + d;
+}
+
+int JoyOfInput(int code) {
+    return (code - JoyInputFirst) / JoyInputsPerStick + 1;
+}
+
+int JoyInputPart(int code) {
+    return (code - JoyInputFirst) % JoyInputsPerStick;
+}
 
 int BindSlot(int control, int player) {
     return (player - 1) * 20 + control;
@@ -207,13 +219,13 @@ void JoystickCensus() {
 
 bool HatHolds(int d, double hat) {
     switch (d) {
-    case 20:
+    case JoyHatUp:
         return hat >= 0 && (hat < 0.2 || hat > 0.8);
-    case 25:
+    case JoyHatRight:
         return hat > 0.1 && hat < 0.4;
-    case 28:
+    case JoyHatDown:
         return hat > 0.3 && hat < 0.7;
-    case 23:
+    case JoyHatLeft:
         return hat > 0.6 && hat < 0.9;
     default:
         return false;
@@ -221,22 +233,22 @@ bool HatHolds(int d, double hat) {
 }
 
 int HatExactInput(double hat) {
-    if (hat == 0.0) return 20;
-    if (hat == 0.25) return 25;
-    if (hat == 0.5) return 28;
-    if (hat == 0.75) return 23;
+    if (hat == 0.0) return JoyHatUp;
+    if (hat == 0.25) return JoyHatRight;
+    if (hat == 0.5) return JoyHatDown;
+    if (hat == 0.75) return JoyHatLeft;
     return 0;
 }
 
 bool InputDown(int code) {
     if (code >= 10 && code <= 254 && KeyDown(code)) return true;
-    if (code < 300) return false;
-    int j = code / 50 - 5;
-    int d = code % 50;
+    if (code < JoyInputFirst) return false;
+    int j = JoyOfInput(code);
+    int d = JoyInputPart(code);
     if (!StickInUse(j)) return false;
-    if (d < 12) return AxisHolds(j, d);
+    if (d < JoyAxisInputs) return AxisHolds(j, d);
     if (IsHatInput(d)) return JoyHasHat[static_cast<size_t>(j)] == 1 && HatHolds(d, JoystickHat(j - 1));
-    if (d >= 30) return JoystickButton(j - 1, d - 30);
+    if (d >= JoyButtonFirst) return JoystickButton(j - 1, d - JoyButtonFirst);
     return false;
 }
 
@@ -252,15 +264,14 @@ int ScanInput() {
         if (KeyDown(code)) return code;
     for (int j = 1; j <= std::min(JoyCount, MaxSticks); j++) {
         if (!StickInUse(j)) continue;
-        int base = 50 * j + 250;
-        for (int d = 0; d < 12; d++)
-            if (AxisHolds(j, d)) return base + d;
+        for (int d = 0; d < JoyAxisInputs; d++)
+            if (AxisHolds(j, d)) return JoyInput(j, d);
         if (JoyHasHat[static_cast<size_t>(j)] == 1) {
             int d = HatExactInput(JoystickHat(j - 1));
-            if (d != 0) return base + d;
+            if (d != 0) return JoyInput(j, d);
         }
         for (int b = 0; b < ScanButtons(j); b++)
-            if (JoystickButton(j - 1, b)) return base + 30 + b;
+            if (JoystickButton(j - 1, b)) return JoyInput(j, JoyButtonFirst + b);
     }
     return 0;
 }
@@ -273,9 +284,9 @@ std::string KeyName(int code) {
     if (code >= 112 && code <= 123) return "F" + std::to_string(code - 111);
     for (const KeyLabel& label : KeyLabels)
         if (label.code == code) return label.name;
-    int d = code % 50;
+    int d = code % JoyInputsPerStick; // also names codes 255..299 as a stick's inputs
     std::string name = JoystickInputName(d);
-    return name.empty() ? std::to_string(d - 30) : name;
+    return name.empty() ? std::to_string(d - JoyButtonFirst) : name;
 }
 
 } // namespace glimmet

@@ -5,7 +5,7 @@
 // that virtual-key code (1, 2, 3 are named as the mouse buttons but never test as held); and
 // 250 + 50 * j + d (300..499) input d of joystick j (1..4): d 0..11 the axis directions Y-, Y+, X-,
 // X+, Z-, Z+, U-, U+, V-, V+, R-, R+ (held beyond the rest reading +/- 0.3), d 20 / 25 / 28 / 23 the
-// hat directions up / right / down / left, d 30..49 the buttons 0..19.
+// hat directions up / right / down / left, d 30..49 the buttons 0..19 (the names below).
 //
 // Control c (0..19) of player p (1..4) is bound to the input code in KeyBind slot (p - 1) * 20 + c.
 
@@ -33,6 +33,21 @@ extern std::array<int, 5> JoyButtons; // button mask: 2^n - 1 for n buttons
 extern std::array<double, 5> JoyRestX, JoyRestY, JoyRestZ, JoyRestU, JoyRestV, JoyRestR;
 extern std::array<int, 5> JoyHasHat;  // 1 when the hat read centred (-1) at start
 extern std::array<int, 5> JoyPresent; // 1 for a stick in use; the settings panel can switch it off
+
+// Joystick inputs: JoyInput(j, d) is the input code of input d of stick j, and JoyOfInput and
+// JoyInputPart take a code apart again.
+constexpr int JoyInputFirst = 300; // stick 1's input 0; every code below is a key or nothing
+constexpr int JoyInputsPerStick = 50;
+constexpr int JoyAxisInputs = 12; // d 0..11: the axis directions
+constexpr int JoyHatUp = 20;      // d of the four hat directions
+constexpr int JoyHatLeft = 23;
+constexpr int JoyHatRight = 25;
+constexpr int JoyHatDown = 28;
+constexpr int JoyHatLast = 29;     // d 20..29 are kept for the hat
+constexpr int JoyButtonFirst = 30; // d 30..49: buttons 0..19
+int JoyInput(int stick, int d);
+int JoyOfInput(int code);
+int JoyInputPart(int code);
 
 int BindSlot(int control, int player);
 int DefaultBinding(int slot); // 0 except player 1's arrows and Z, X, C, V

@@ -1,9 +1,9 @@
 #include "online/score_protocol.h"
 
 #include "audio/sound_effects.h"
+#include "base/fields.h"
 #include "base/state.h"
 #include "online/http_client.h"
-#include "scores/fields.h"
 #include "scores/scramble.h"
 
 namespace glimmet {
@@ -147,7 +147,7 @@ void DropTableRows() {
 }
 
 void DownloadTable() {
-    PlaySfx(99, 0.5f, 1, 0);
+    PlaySfx(SfxMenuSecond, 0.5f, 1, 0);
     const std::string body = FetchTable(std::to_string(TableId()));
     if (UpperCase(body).find("<HEAD>") != std::string::npos) {
         // An HTML page instead of a table: the server has none yet, so offer ours.
@@ -165,7 +165,7 @@ void DownloadTable() {
         SortScores();
         SortRecords(OnlineList);
     }
-    PlaySfx(99, 1, 1, 0);
+    PlaySfx(SfxMenuSecond, 1, 1, 0);
 }
 
 } // namespace glimmet

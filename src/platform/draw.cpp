@@ -159,11 +159,11 @@ Placement PlacementAt(float x, float y) {
 
 SDL_BlendMode BlendModeFor(int kind) {
     switch (kind) {
-    case 0:
+    case BlendSolid:
         return SDL_BLENDMODE_NONE;
-    case 2:
+    case BlendShade:
         return SDL_BLENDMODE_MUL; // multiplies, and leaves transparent source pixels out
-    case 3:
+    case BlendLight:
         return SDL_BLENDMODE_ADD;
     default:
         return SDL_BLENDMODE_BLEND;
@@ -173,7 +173,7 @@ SDL_BlendMode BlendModeFor(int kind) {
 SDL_Color PenColor() {
     // Shade multiplies by (colour x alpha + 1 - alpha): SDL's multiply mode adds dst x (1 - alpha) by
     // itself, so weighting the colour by alpha makes alpha fade between no change and the full multiply.
-    float weight = Pen.blend == 2 ? Pen.alpha : 1.0f;
+    float weight = Pen.blend == BlendShade ? Pen.alpha : 1.0f;
     auto channel = [weight](int v) {
         return static_cast<Uint8>(std::lround(static_cast<float>(v) * weight));
     };
@@ -218,7 +218,7 @@ void SetRotation(float degrees) {
 }
 
 void SetBlend(int kind) {
-    if (kind >= 0 && kind <= 3) Pen.blend = kind;
+    if (kind >= BlendSolid && kind <= BlendLight) Pen.blend = kind;
 }
 
 void ResetPen() {
@@ -283,7 +283,7 @@ void DrawLine(float x1, float y1, float x2, float y2) {
 
 void FillRects(const std::vector<FilledRect>& rects) {
     const DrawState saved = Pen;
-    bool opaque = Pen.alpha >= 1.0f && (Pen.blend == 0 || Pen.blend == 1);
+    bool opaque = Pen.alpha >= 1.0f && (Pen.blend == BlendSolid || Pen.blend == BlendAlpha);
     SDL_Renderer* renderer = ActiveRenderer();
     bool drawn = false;
     if (opaque && renderer != nullptr && !rects.empty())

@@ -7,21 +7,23 @@
 // image about its handle, a text about its top-left corner. A negative scale mirrors. Rotation is in
 // degrees, clockwise on the screen.
 //
-// Blend kinds: 0 solid (the source replaces the destination), 1 alpha (the source laid over the
-// destination, weighted by alpha), 2 shade (the destination multiplied by the source colour), 3 light
-// (the source, weighted by alpha, added to the destination).
-
 #include <vector>
 
 namespace glimmet {
+
+// Blend kinds; the numbers are the ones the drawing toolkit's callers and the draw log use.
+constexpr int BlendSolid = 0; // the source replaces the destination
+constexpr int BlendAlpha = 1; // the source laid over the destination, weighted by alpha
+constexpr int BlendShade = 2; // the destination multiplied by the source colour
+constexpr int BlendLight = 3; // the source, weighted by alpha, added to the destination
 
 struct DrawState {
     int r = 255, g = 255, b = 255; // 0..255
     float alpha = 1;               // 0..1
     float scaleX = 1, scaleY = 1;
     float rotation = 0; // degrees
-    int blend = 1;      // 0..3
-    int font = 0;       // font handle (font.h), 0 = none
+    int blend = BlendAlpha;
+    int font = 0; // font handle (font.h), 0 = none
 };
 
 extern DrawState Pen;
@@ -30,7 +32,7 @@ void SetColor(int r, int g, int b); // each clamped to 0..255
 void SetAlpha(float alpha);         // clamped to 0..1
 void SetScale(float scaleX, float scaleY);
 void SetRotation(float degrees);
-void SetBlend(int kind); // 0..3; any other value changes nothing
+void SetBlend(int kind); // BlendSolid..BlendLight; any other value changes nothing
 void ResetPen();         // white, alpha 1, scale 1, rotation 0, blend 1; keeps the font
 
 void ClearScreen();                                         // the whole frame to black

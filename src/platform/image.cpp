@@ -63,7 +63,8 @@ void PreparePixels(ImageRec& rec) {
 // the renderer may copy instead: on the software renderer an unblended scaled copy costs a fraction of
 // a blended one, and full-screen pictures (the backdrops) are the bulk of a frame.
 SDL_BlendMode ImageBlendMode(const ImageRec& rec, SDL_Color color) {
-    if (rec.opaque && Pen.blend == 1 && color.a == 255 && Pen.rotation == 0.0f) return SDL_BLENDMODE_NONE;
+    if (rec.opaque && Pen.blend == BlendAlpha && color.a == 255 && Pen.rotation == 0.0f)
+        return SDL_BLENDMODE_NONE;
     return BlendModeFor(Pen.blend);
 }
 

@@ -1,7 +1,7 @@
 #include "scores/dates.h"
 
+#include "base/fields.h"
 #include "platform/clock.h"
-#include "scores/fields.h"
 
 namespace glimmet {
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "base/fields.h"
 #include "base/state.h"
 #include "display/assets.h"
 #include "display/graphics_mode.h"
@@ -13,15 +14,14 @@
 #include "platform/font.h"
 #include "platform/input.h"
 #include "scores/dates.h"
-#include "scores/fields.h"
 
 namespace glimmet {
 
 std::vector<Scores> OnlineList;
 std::array<const Scores*, 50> TableRows{};
 std::optional<Scores> TopLocal;
-int SelectedMark = 0;
-int GraphScroll = 0;
+int SelectedMark;
+int GraphScroll;
 
 void InitializeHiscoreTables() {
     OnlineList.clear();
@@ -143,7 +143,7 @@ void ScrollTimeline(const Panel& p) {
 // The ranking rows; returns the best score's low 32 bits (0 for an empty table).
 int RankingRows(Panel& p, bool active) {
     int result = 0;
-    SetFont(NamedFont[3]);
+    SetFont(NamedFont[FontSmall]);
     int n = 0;
     for (int i = 1; i <= RankedRows; i++) {
         const Scores* r = TableRows[static_cast<size_t>(i)];
@@ -179,16 +179,16 @@ void DrawDetailBox(const Panel& p) {
         SetCol(255, 255, 255, 0.6f);
     }
     DrawRect(static_cast<float>(p.x + 3), static_cast<float>(H - 729), static_cast<float>(p.w), 140);
-    SetFont(NamedFont[1]);
+    SetFont(NamedFont[FontBody24]);
     SetCol(80, 80, 0, 1);
     DrawTxt(p.x + 9, H - 725, r.Name, 0, 0);
     SetCol(0, 0, 80);
     DrawTxt(p.x + p.w + 1, H - 704, std::to_string(r.Score), 2, 0);
-    SetFont(NamedFont[4]);
+    SetFont(NamedFont[FontBody20]);
     SetCol(0, 80, 0);
     if (r.Best[30] == 1) DrawTxt(p.x + 9, H - 679, "Complete!", 0, 1);
     SetCol(0, 0, 0);
-    SetFont(NamedFont[3]);
+    SetFont(NamedFont[FontSmall]);
     DrawTxt(p.x + 9, H - 593, DateText(r.Timestamp) + ", " + TimeText(r.Timestamp), 0, 2);
     SetScl(0.28f);
     SetCol(255, 255, 255);

@@ -35,9 +35,9 @@ void WaitForConfirmRelease() {
 void DrawNameFrame() {
     const int W = ScreenW, H = ScreenH;
     SetCol(0, 255, 0);
-    SetFont(NamedFont[6]);
+    SetFont(NamedFont[FontTitle72]);
     DrawTxt(W / 2, H / 2 - 100, "Enter Your Name", 1, 1);
-    SetFont(NamedFont[5]);
+    SetFont(NamedFont[FontTitle96]);
     // Centred on the name alone, so the blinking cursor does not move it.
     std::string cursor = Millis() % 600 < 300 ? "_" : " ";
     DrawTxt(W / 2 - TextWidth(PlayerName) / 2, H / 2, PlayerName + cursor, 0, 1);

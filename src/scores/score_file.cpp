@@ -14,9 +14,9 @@
 
 #include <algorithm>
 
-#include "app/debug_log.h"
+#include "base/debug_log.h"
+#include "base/fields.h"
 #include "platform/files.h"
-#include "scores/fields.h"
 #include "scores/scramble.h"
 
 namespace glimmet {
@@ -25,8 +25,8 @@ std::vector<Scores> ScoreList;
 std::string LoginName;
 std::string LoginPassword;
 std::string PlayerName = "Player";
-bool ScoresLoaded = false;
-bool ScoreFileUnreadable = false;
+bool ScoresLoaded;
+bool ScoreFileUnreadable;
 
 void InitializeScores() {
     ScoreList.clear();
@@ -135,6 +135,10 @@ void LoadScores() {
         ScoreList.push_back(record);
     }
     SortScores();
+}
+
+void LoadScoresOnce() {
+    if (!ScoresLoaded) LoadScores();
 }
 
 void SaveScores() {

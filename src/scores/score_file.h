@@ -46,6 +46,10 @@ extern bool ScoreFileUnreadable;
 void InitializeScores(); // an empty list, not yet loaded, no credentials, the name "Player"
 
 void LoadScores();
+// LoadScores the first time only. The score list in memory is the truth once read: it holds the games
+// of this run and has been pruned, and the file is written only at shutdown. Reading the file again on
+// a display change would drop the new records and bring back the pruned ones.
+void LoadScoresOnce();
 void SaveScores();
 
 } // namespace glimmet

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
+#include "base/fields.h"
 #include "base/state.h"
-#include "scores/fields.h"
 
 namespace glimmet {
 

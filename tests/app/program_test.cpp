@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/debug_log.h"
 #include "app/program.h"
+#include "base/debug_log.h"
 #include "online/http_client.h"
 #include "platform/clock.h"
 #include "platform/draw_log.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/debug_log.h"
 #include "app/setup_file.h"
+#include "base/debug_log.h"
 #include "base/state.h"
 #include "input/controls.h"
 #include "platform/files.h"

@@ -57,8 +57,8 @@ TEST_F(AssetLoading, MissingFilesLeaveEmptyAssetsAndFallbackFonts) {
     run.OpenScreen();
     EXPECT_EQ(TileSheet, 0);
     EXPECT_EQ(Icons, 0);
-    ASSERT_NE(NamedFont[5], 0);
-    EXPECT_TRUE(FontIsFallback(NamedFont[5]));
+    ASSERT_NE(NamedFont[FontTitle96], 0);
+    EXPECT_TRUE(FontIsFallback(NamedFont[FontTitle96]));
     for (int slot : {0, 8, 10, 18, 20, 28}) EXPECT_NE(FontSlot[static_cast<size_t>(slot)], 0) << slot;
     for (int slot : {9, 19, 29, 30, 99}) EXPECT_EQ(FontSlot[static_cast<size_t>(slot)], 0) << slot;
 }
@@ -86,8 +86,8 @@ TEST_F(AssetLoading, WithTheRealDataEveryAssetLoads) {
                       MenuArt, TileSheet, WallImage})
         EXPECT_NE(image, 0);
     EXPECT_NE(BadgeSound, 0);
-    EXPECT_FALSE(FontIsFallback(NamedFont[1]));
-    EXPECT_FALSE(FontIsFallback(NamedFont[10]));
+    EXPECT_FALSE(FontIsFallback(NamedFont[FontBody24]));
+    EXPECT_FALSE(FontIsFallback(NamedFont[FontLetter112]));
 }
 
 } // namespace

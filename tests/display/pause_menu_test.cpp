@@ -32,35 +32,35 @@ TEST_F(PauseMenuRun, EscapeHeldAtOpeningWaitsForItsReleaseThenContinues) {
     PressKey(KeyEscape, AtOnce());
     ReleaseKey(KeyEscape, AtTime(Millis() + 300)); // held while the game's frame ended
     Tap(KeyEscape, 5);
-    EXPECT_EQ(PauseMenu(), 1);
+    EXPECT_EQ(PauseMenu(), PauseContinue);
     EXPECT_GE(FramesSinceMark(), 5);
 }
 
 TEST_F(PauseMenuRun, UpFromContinueSelectsQuitAndEscapeQuits) {
     Tap(KeyArrowUp, 3);
     Tap(KeyEscape, 8);
-    EXPECT_EQ(PauseMenu(), 99);
+    EXPECT_EQ(PauseMenu(), PauseQuit);
 }
 
 TEST_F(PauseMenuRun, DownWrapsFromQuitBackToContinue) {
     Tap(KeyArrowDown, 3); // Quit
     Tap(KeyArrowDown, 9); // Continue again
     Tap(KeySpace, 15);    // choose
-    EXPECT_EQ(PauseMenu(), 1);
+    EXPECT_EQ(PauseMenu(), PauseContinue);
 }
 
 TEST_F(PauseMenuRun, ChoiceHeldFromTheGameMustBeReleasedFirst) {
     PressKey(KeySpace, AtOnce()); // Space held from the game
     ReleaseKey(KeySpace, AtFrame(FrameMark() + 10));
     Tap(KeySpace, 15);
-    EXPECT_EQ(PauseMenu(), 1);
+    EXPECT_EQ(PauseMenu(), PauseContinue);
     EXPECT_GE(FramesSinceMark(), 15);
 }
 
 TEST_F(PauseMenuRun, HoldingDownMovesOnlyOnce) {
     Hold(KeyArrowDown, 3, 30); // held for many frames: Quit, not round to Continue
     Tap(KeySpace, 35);
-    EXPECT_EQ(PauseMenu(), 99);
+    EXPECT_EQ(PauseMenu(), PauseQuit);
 }
 
 TEST_F(PauseMenuRun, SecondPlayersControlsWorkTheMenu) {
@@ -68,7 +68,7 @@ TEST_F(PauseMenuRun, SecondPlayersControlsWorkTheMenu) {
     KeyBind[BindSlot(10, 2)] = 81; // Q: player 2 button
     Tap(KeyW, 3);
     Tap(KeyQ, 8);
-    EXPECT_EQ(PauseMenu(), 99);
+    EXPECT_EQ(PauseMenu(), PauseQuit);
 }
 
 TEST_F(PauseMenuRun, ShowsTheItemsOverTheFrozenGame) {
@@ -89,7 +89,7 @@ TEST_F(PauseMenuRun, TimeInTheMenuIsNotPlayTime) {
     ReleaseKey(KeyEscape, AtTime(Millis() + 100));
     Tap(KeySpace, 30);
     int before = Millis();
-    EXPECT_EQ(ShowFrame(0), 1);
+    EXPECT_EQ(ShowFrame(0), PauseContinue);
     EXPECT_EQ(PlayState, 1);
     EXPECT_GE(GameStartTime - before, 30 * 14); // moved on by the time spent in the menu
 }

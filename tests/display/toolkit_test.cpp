@@ -80,32 +80,32 @@ TEST_F(Toolkit, FrameskipSuppressesImagesOnSkippedFramesOnly) {
 TEST_F(Toolkit, GlowDrawsBothCopiesWithinBudgetsAndRestoresState) {
     SetScl(2);
     SetCol(10, 20, 30, 0.5f);
-    SetBlendKind(2);
+    SetBlendKind(BlendShade);
     DrawGlowImg(image, 10, 10, 0, glow, 1.5f, 0.4f);
     ASSERT_EQ(DrawLog.size(), 2u);
     EXPECT_EQ(DrawLog[0].image, image);
-    EXPECT_EQ(DrawLog[0].blend, 2);
+    EXPECT_EQ(DrawLog[0].blend, BlendShade);
     EXPECT_EQ(DrawLog[1].image, glow);
-    EXPECT_EQ(DrawLog[1].blend, 3);
+    EXPECT_EQ(DrawLog[1].blend, BlendLight);
     EXPECT_FLOAT_EQ(DrawLog[1].scaleX, 3);
     EXPECT_FLOAT_EQ(DrawLog[1].alpha, 0.2f);
     EXPECT_FLOAT_EQ(DrawLog[1].x, DrawLog[0].x); // one centre for both copies
     EXPECT_FLOAT_EQ(Pen.scaleX, 2);
     EXPECT_FLOAT_EQ(Pen.alpha, 0.5f);
-    EXPECT_EQ(Pen.blend, 2);
+    EXPECT_EQ(Pen.blend, BlendShade);
 
     ClearDrawLog();
     DrawLimit[2] = DrawCount[2]; // glow budget spent: main copy only
     DrawGlowImg(image, 0, 0, 0, 0, 1.1f, 1);
     ASSERT_EQ(DrawLog.size(), 1u);
-    EXPECT_EQ(DrawLog[0].blend, 2);
+    EXPECT_EQ(DrawLog[0].blend, BlendShade);
     ClearDrawLog();
     DrawLimit[2] = 50000;
     DrawLimit[1] = DrawCount[1]; // main budget spent: glow copy only, of the main image when none given
     DrawGlowImg(image, 0, 0, 0, 0, 1.1f, 1);
     ASSERT_EQ(DrawLog.size(), 1u);
     EXPECT_EQ(DrawLog[0].image, image);
-    EXPECT_EQ(DrawLog[0].blend, 3);
+    EXPECT_EQ(DrawLog[0].blend, BlendLight);
 }
 
 TEST_F(Toolkit, ColourScaleAndFontChoice) {

@@ -58,8 +58,7 @@ class Game : public testing::Test {
         PlayerTY = row;
         PlayerOX = 0;
         PlayerOY = 0;
-        GameScore = 0;
-        InitializeGame();
+        ResetGame();
         CamX = col / RoomW * RoomW;
         CamY = row / RoomH * RoomH;
     }
@@ -181,7 +180,7 @@ TEST_F(Game, HealthZeroSurvivesAndTheNextHitEndsEvenAfterAGlimmet) {
     SetArenaCell(20, 20, CellSpike);
     Step();
     EXPECT_EQ(Health, 0);
-    EXPECT_EQ(EndReason, 0);
+    EXPECT_EQ(EndReason, EndRunning);
     EXPECT_EQ(ArenaCell(20, 20), CellEmpty);
     SetArenaCell(20, 20, CellGlimmet);
     Step();
@@ -190,7 +189,7 @@ TEST_F(Game, HealthZeroSurvivesAndTheNextHitEndsEvenAfterAGlimmet) {
     SetArenaCell(20, 20, CellSpike2);
     Step();
     EXPECT_EQ(Health, 0);
-    EXPECT_EQ(EndReason, 1);
+    EXPECT_EQ(EndReason, EndSpent);
 }
 
 TEST_F(Game, ShieldTurnsSpikesIntoPointsAndLedgesLightUp) {
@@ -220,7 +219,7 @@ TEST_F(Game, ClockRunsNinetySecondsAndATimeBonusReArmsTheBeeps) {
     RecordDraws(false);
     int frames = 1;
     bool bonusTaken = false;
-    while (EndReason == 0 && frames < 6000) {
+    while (EndReason == EndRunning && frames < 6000) {
         Step();
         ++frames;
         if (Clock == 100 && !bonusTaken) {
@@ -271,7 +270,7 @@ TEST_F(Game, APopupOfTheLastFrameWaitsThroughThePauseAndFinishesOnTheNameEntry) 
     ConfirmNameAt(200);
     RecordDraws(true);
     RunGameFrames();
-    ASSERT_EQ(EndReason, 1);
+    ASSERT_EQ(EndReason, EndSpent);
     ASSERT_EQ(OreList.size(), 1u);
     const ore started = OreList[0];
     EXPECT_EQ(started.t, 119) << "drawn once, by the last game frame";
@@ -320,7 +319,7 @@ TEST_F(Game, TheEndPictureGoesOverTheLastFrameShownUnderFrameskip) {
         SkipDraw = lastSkipped; // the first of the two frames is presented when the last is skipped
         Clock = 1;              // two frames: the clock reaches 0, then runs out
         RunGameFrames();
-        ASSERT_EQ(EndReason, 1);
+        ASSERT_EQ(EndReason, EndSpent);
         // A strip down the left edge of the display shows the backdrop, whatever cells the room has.
         Pixmap strip = GrabScreen(0, 100, 2, 300);
         int lit = 0;
@@ -361,7 +360,7 @@ TEST_F(WholeGame, QuitFromThePauseMenuEndsWithAQuitRecordOnDisk) {
     RecordDraws(true);
     PlayGame();
     EXPECT_EQ(PlayState, 0);
-    EXPECT_EQ(EndReason, 99);
+    EXPECT_EQ(EndReason, EndQuit);
     EXPECT_EQ(CountTextDraws("Game Over"), 49 + 25 + 1);
     ASSERT_EQ(ScoreList.size(), 1u);
     EXPECT_EQ(ScoreList[0].Quit, 1);
@@ -376,7 +375,7 @@ TEST_F(WholeGame, QuitFromThePauseMenuEndsWithAQuitRecordOnDisk) {
 TEST_F(WholeGame, AGameLeftAloneEndsOnTheClockAndIsSaved) {
     ConfirmNameAt(5420);
     PlayGame();
-    EXPECT_EQ(EndReason, 1);
+    EXPECT_EQ(EndReason, EndSpent);
     EXPECT_EQ(Clock, 0);
     ASSERT_EQ(ScoreList.size(), 1u);
     EXPECT_EQ(ScoreList[0].Quit, 0);

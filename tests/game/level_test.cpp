@@ -160,10 +160,10 @@ TEST(LevelBuild, EveryYellowPixelTakesOneDraw) {
     for (const std::string& row : pic.rows)
         yellow += static_cast<int>(std::count(row.begin(), row.end(), 'Y'));
     ASSERT_EQ(yellow, 6);
-    SeedRandom(LevelSeed);
+    SeedRandom(FixedSeed);
     ReadLevelPicture(pic);
     int32_t after = RandomState();
-    SeedRandom(LevelSeed);
+    SeedRandom(FixedSeed);
     for (int i = 0; i < yellow; ++i) RandInt(14, 17);
     EXPECT_EQ(after, RandomState());
     for (int x = 0; x < 16; ++x)

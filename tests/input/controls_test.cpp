@@ -178,10 +178,10 @@ TEST_F(InputControls, HatRanges) {
         {0.2, false, true, false, false, 0},   {0.1, true, false, false, false, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(HatHolds(20, c.hat), c.up) << c.hat;
-        EXPECT_EQ(HatHolds(25, c.hat), c.right) << c.hat;
-        EXPECT_EQ(HatHolds(28, c.hat), c.down) << c.hat;
-        EXPECT_EQ(HatHolds(23, c.hat), c.left) << c.hat;
+        EXPECT_EQ(HatHolds(JoyHatUp, c.hat), c.up) << c.hat;
+        EXPECT_EQ(HatHolds(JoyHatRight, c.hat), c.right) << c.hat;
+        EXPECT_EQ(HatHolds(JoyHatDown, c.hat), c.down) << c.hat;
+        EXPECT_EQ(HatHolds(JoyHatLeft, c.hat), c.left) << c.hat;
         EXPECT_EQ(HatExactInput(c.hat), c.exact) << c.hat;
     }
     EXPECT_FALSE(HatHolds(21, 0.0));

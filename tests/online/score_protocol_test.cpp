@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "base/fields.h"
 #include "base/state.h"
 #include "online/http_client.h"
-#include "scores/fields.h"
 #include "scores/scramble.h"
 #include "support/loopback.h"
 #include "support/online.h"

@@ -24,7 +24,7 @@ int RedBlueImage(int flags) {
 
 void FillArea(int r, int g, int b, int w, int h) {
     ResetPen();
-    SetBlend(0);
+    SetBlend(BlendSolid);
     SetColor(r, g, b);
     DrawRect(0, 0, static_cast<float>(w), static_cast<float>(h));
     ResetPen();
@@ -136,21 +136,22 @@ TEST_P(BlendKinds, RectangleAndImageMixAsTheKindSays) {
     EXPECT_TRUE(ColourNear(PixelAt(30, 10), c.r, c.g, c.b, 3)) << "image, kind " << c.kind;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllKinds, BlendKinds,
-                         testing::Values(BlendCase{0, 0.5f, 200, 100, 50},    // solid ignores alpha
-                                         BlendCase{1, 1.0f, 200, 100, 50},    // alpha, opaque
-                                         BlendCase{1, 0.5f, 150, 125, 125},   // alpha, half
-                                         BlendCase{1, 0.0f, 100, 150, 200},   // alpha 0 leaves all
-                                         BlendCase{2, 1.0f, 78, 59, 39},      // shade: multiply
-                                         BlendCase{2, 0.5f, 89, 104, 120},    // half-way to the multiply
-                                         BlendCase{3, 1.0f, 255, 250, 250},   // light: add
-                                         BlendCase{3, 0.5f, 200, 200, 225})); // add, weighted by alpha
+INSTANTIATE_TEST_SUITE_P(
+    AllKinds, BlendKinds,
+    testing::Values(BlendCase{BlendSolid, 0.5f, 200, 100, 50},    // solid ignores alpha
+                    BlendCase{BlendAlpha, 1.0f, 200, 100, 50},    // alpha, opaque
+                    BlendCase{BlendAlpha, 0.5f, 150, 125, 125},   // alpha, half
+                    BlendCase{BlendAlpha, 0.0f, 100, 150, 200},   // alpha 0 leaves all
+                    BlendCase{BlendShade, 1.0f, 78, 59, 39},      // shade: multiply
+                    BlendCase{BlendShade, 0.5f, 89, 104, 120},    // half-way to the multiply
+                    BlendCase{BlendLight, 1.0f, 255, 250, 250},   // light: add
+                    BlendCase{BlendLight, 0.5f, 200, 200, 225})); // add, weighted by alpha
 
 TEST_F(DrawPixels, BlendKindOutsideTheFourChangesNothing) {
-    SetBlend(3);
+    SetBlend(BlendLight);
     SetBlend(4);
     SetBlend(-1);
-    EXPECT_EQ(Pen.blend, 3);
+    EXPECT_EQ(Pen.blend, BlendLight);
 }
 
 TEST_F(DrawPixels, MaskedBlackIsTransparentUnmaskedBlackIsDrawn) {
@@ -221,7 +222,7 @@ TEST_F(DrawPixels, StateSettersClamp) {
     ResetPen();
     EXPECT_EQ(Pen.r, 255);
     EXPECT_EQ(Pen.alpha, 1.0f);
-    EXPECT_EQ(Pen.blend, 1);
+    EXPECT_EQ(Pen.blend, BlendAlpha);
     EXPECT_EQ(Pen.font, 7); // the font is not part of a reset
 }
 
@@ -237,7 +238,7 @@ TEST_F(DrawLogTest, RecordsEveryCallWithItsState) {
     SetAlpha(0.25f);
     SetScale(2, -3);
     SetRotation(45);
-    SetBlend(3);
+    SetBlend(BlendLight);
     DrawImage(image, 10, 20, 0);
     DrawRect(1, 2, 3, 4);
     DrawLine(5, 6, 7, 8);
@@ -259,7 +260,7 @@ TEST_F(DrawLogTest, RecordsEveryCallWithItsState) {
     EXPECT_EQ(img.scaleX, 2);
     EXPECT_EQ(img.scaleY, -3);
     EXPECT_EQ(img.rotation, 45);
-    EXPECT_EQ(img.blend, 3);
+    EXPECT_EQ(img.blend, BlendLight);
     EXPECT_EQ(DrawLog[2].w, 3);
     EXPECT_EQ(DrawLog[2].h, 4);
     EXPECT_EQ(DrawLog[3].x2, 7);

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/debug_log.h"
+#include "base/debug_log.h"
 #include "platform/files.h"
 #include "scores/score_file.h"
 #include "scores/scramble.h"

@@ -1,7 +1,7 @@
 #include "support/screen.h"
 
-#include "app/debug_log.h"
 #include "app/program.h"
+#include "base/debug_log.h"
 #include "display/frame.h"
 #include "display/graphics_mode.h"
 #include "display/toolkit.h"
@@ -21,18 +21,14 @@ namespace glimmet::test {
 ScreenRun::ScreenRun() {
     MakeFolder("Files/Common");
     MakeFolder("Files/291");
-    GameTitle = BuildGameTitle();
-    CreateTables();
-    BuildDefaultKey();
+    PrepareProgram();
     ResetInput();
     ClearScript();
     SkipRasterising(true);
     SetImageDrawCost(0);
     SetPresentCost(0);
-    ChangeDir("Files");
-    FilesFolder = CurrentDir();
-    OpenLog();
-    ChangeDir("291");
+    OpenFilesFolder();
+    EnterGameFolder();
 }
 
 ScreenRun::~ScreenRun() {

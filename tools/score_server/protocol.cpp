@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "scores/fields.h"
+#include "base/fields.h"
 #include "scores/scramble.h"
 
 namespace glimmet::server {

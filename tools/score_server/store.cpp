@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "scores/fields.h"
+#include "base/fields.h"
 
 namespace glimmet::server {
 
@@ -68,8 +68,9 @@ bool PasswordMatches(const std::string& hash, const std::string& password) {
 std::string PairDigest(const Store& store, const std::string& name, const std::string& password) {
     const std::string pair = name + '\0' + password;
     unsigned char digest[crypto_generichash_BYTES];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(pair.data()), pair.size(),
-                       reinterpret_cast<const unsigned char*>(store.digestKey.data()), store.digestKey.size());
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(pair.data()),
+                       pair.size(), reinterpret_cast<const unsigned char*>(store.digestKey.data()),
+                       store.digestKey.size());
     return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 

@@ -1,12 +1,12 @@
-#include "input/settings_panel.h"
+#include "display/settings_panel.h"
 
 #include <algorithm>
 
-#include "app/setup_file.h"
 #include "base/state.h"
 #include "display/assets.h"
 #include "display/frame.h"
 #include "display/graphics_mode.h"
+#include "display/hooks.h"
 #include "display/toolkit.h"
 #include "input/controls.h"
 #include "platform/draw.h"
@@ -17,17 +17,17 @@
 
 namespace glimmet {
 
-int PanelY = -300;
-int ClickL = 0, ClickR = 0;
+// Start values: InitializeSettingsPanel.
+int PanelY;
+int ClickL, ClickR;
 
 void InitializeSettingsPanel() {
-    PanelY = -300;
+    PanelY = PanelHiddenY;
     ClickL = ClickR = 0;
 }
 
 namespace {
 
-constexpr int HiddenY = -300;
 constexpr int SlideStep = 32;
 constexpr int CellSize = 48;
 
@@ -67,7 +67,7 @@ std::string FitText(std::string text, int width) {
 // The scale of the panel's text: 1, or less for a font taller than the panel's lines. Selects the
 // panel's font.
 float TextScale() {
-    SetFont(NamedFont[2]);
+    SetFont(NamedFont[FontPanel]);
     int height = TextHeight("X");
     return height > LineHeight ? static_cast<float>(LineHeight) / static_cast<float>(height) : 1.0f;
 }
@@ -90,12 +90,12 @@ void DrawCentredWithin(int x, int y, const std::string& text, int width) {
 }
 
 void DrawBackground() {
-    SetFont(NamedFont[2]);
+    SetFont(NamedFont[FontPanel]);
     ResetDraw();
-    SetBlendKind(2);
+    SetBlendKind(BlendShade);
     SetCol(40, 40, 40, 0.8f);
     DrawRect(0, 0, static_cast<float>(ScreenW), static_cast<float>(PanelY + 300));
-    SetBlendKind(1);
+    SetBlendKind(BlendAlpha);
     SetCol(80, 80, 80, 0.4f);
     DrawRect(0, 0, static_cast<float>(ScreenW), static_cast<float>(PanelY + 298));
     SetCol(180, 255, 180, 1);
@@ -157,7 +157,7 @@ bool ApplyButton() {
         if (ClickL > 0) {
             ClickL = 0;
             SettingsOpen = 0;
-            SaveSetup();
+            RunHook(Hooks.saveSetup);
             ApplyGraphics();
             return true;
         }
@@ -273,11 +273,11 @@ struct CellPicture {
 
 CellPicture PictureOf(int code) {
     if (code == 0 || (code >= 9 && code <= 254)) return {FrameKeyCap, false};
-    if (code < 300) return {};
-    int d = code % 50;
-    if (d < 12) return {FrameAxis, true};
-    if (d >= 20 && d <= 29) return {FrameHat, true};
-    if (d >= 30) return {FrameButton, false};
+    if (code < JoyInputFirst) return {};
+    int d = JoyInputPart(code);
+    if (d < JoyAxisInputs) return {FrameAxis, true};
+    if (d >= JoyHatUp && d <= JoyHatLast) return {FrameHat, true};
+    if (d >= JoyButtonFirst) return {FrameButton, false};
     return {};
 }
 
@@ -287,8 +287,8 @@ void SettingsPanel() {
     ClickL = MouseHit(1);
     ClickR = MouseHit(2);
     if (SettingsOpen == 1 && PanelY < 0) PanelY += SlideStep;
-    if (SettingsOpen == 0 && PanelY > HiddenY) PanelY -= SlideStep;
-    if (PanelY <= HiddenY) return;
+    if (SettingsOpen == 0 && PanelY > PanelHiddenY) PanelY -= SlideStep;
+    if (PanelY <= PanelHiddenY) return;
     DrawBackground();
     // The panel's icons are drawn whatever the screen underneath has used of its budgets.
     DrawCount[1] = DrawCount[2] = 0;

@@ -8,7 +8,8 @@
 
 namespace glimmet {
 
-extern int PanelY;              // -300 hidden .. 20 fully open; panel rows are placed relative to it
+constexpr int PanelHiddenY = -300; // the panel's top when it is closed
+extern int PanelY;              // PanelHiddenY hidden .. 20 fully open; panel rows are placed relative to it
 extern int ClickL, ClickR;      // mouse-button hits (left, right) read at the start of each panel frame
 void InitializeSettingsPanel(); // hidden, no clicks
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "scores/fields.h"
+#include "base/fields.h"
 
 namespace glimmet {
 namespace {

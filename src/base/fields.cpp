@@ -1,4 +1,4 @@
-#include "scores/fields.h"
+#include "base/fields.h"
 
 namespace glimmet {
 

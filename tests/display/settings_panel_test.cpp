@@ -2,7 +2,7 @@
 // joysticks, checked through the settings, the bindings, the setup file and the draw log. The display
 // is 800 x 600 under SDL's dummy driver, so the panel is laid out in a 1280 x 960 drawing area; mouse
 // positions are multiples of 8, which map exactly onto the window's pixels and back.
-#include "input/settings_panel.h"
+#include "display/settings_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -481,7 +481,7 @@ TEST_F(Panel, LongTextsStayInsideTheirPlaces) {
 // The small display's font is taller than the panel's lines: drawn at full size, two-line labels and
 // neighbouring rows ran into one another.
 TEST_F(Panel, TallFontIsDrawnNoTallerThanThePanelsLines) {
-    SetFont(NamedFont[2]);
+    SetFont(NamedFont[FontPanel]);
     ASSERT_GT(TextHeight("X"), 19) << "the 800 x 600 display's font";
     OpenPanel();
     RecordDraws(true);
