@@ -85,7 +85,7 @@ double TitleFrameMs() {
         long first = PresentCount();
         PressKey(KeyEscape, AtFrame(first + TitleFrames));
         double start = NowMs();
-        TitleScreen();
+        TitleScreen(PlayGame);
         WaitForRenderer();
         double ms = (NowMs() - start) / static_cast<double>(PresentCount() - first);
         ReleaseKey(KeyEscape, AtOnce());

@@ -109,7 +109,7 @@ void RunProgram() {
     // The last loading frame stays on screen for at least 2.5 seconds from the start of loading.
     while (Millis() < loadingStart + 2500) SleepMs(5);
 
-    TitleScreen();
+    TitleScreen(PlayGame);
     CloseProgram();
 }
 

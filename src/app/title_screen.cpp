@@ -27,13 +27,10 @@ int AboutCount = 0;
 int LoginFocus;
 int OnlinePageOffered;
 
-void (*GameToPlay)() = PlayGame;
-
 void InitializeTitleScreen() {
     FillAboutLines();
     LoginFocus = 0;
     OnlinePageOffered = OnlineEnabled;
-    GameToPlay = PlayGame;
 }
 
 void FillAboutLines() {
@@ -83,8 +80,9 @@ namespace {
 
 // The title screen's state across frames.
 struct TitleState {
-    int page = 0;  // 0 hiscores, 1 online, 2 about
-    int slide = 0; // 0..32: the slide-in of everything after entry and after each game
+    void (*playGame)() = nullptr; // what a start runs
+    int page = 0;                 // 0 hiscores, 1 online, 2 about
+    int slide = 0;                // 0..32: the slide-in of everything after entry and after each game
     int tabLatch = 0;
     int startHeld = 0;
     int startLatch = 0;
@@ -235,7 +233,7 @@ void StartPrompt(TitleState& t, const Layout& l) {
         DrawTxt(l.sx, ScreenH / 2 + l.lift, "Press Start (" + KeyName(KeyBind[ButtonLower]) + ") To Begin", 1,
                 1);
         if (MayStart(t)) {
-            StartGame();
+            StartGame(t.playGame);
             AfterGame(t);
         }
         t.startHeld = StartInputHeld() ? 1 : 0;
@@ -244,7 +242,7 @@ void StartPrompt(TitleState& t, const Layout& l) {
         if (MouseOver(l.sx - 200, ScreenH / 2 + l.lift - 40, 400, 80)) {
             SetCol(255, 255, 255);
             if (MayStart(t)) {
-                StartGame();
+                StartGame(t.playGame);
                 AfterGame(t);
             }
         }
@@ -324,7 +322,7 @@ bool TitleFrame(TitleState& t) {
 
 } // namespace
 
-void StartGame() {
+void StartGame(void (*playGame)()) {
     PlaySfx(SfxMenu, 1.5f, 1, 0);
     if (ChanSlot[1] != 0 && ChannelPlaying(ChanSlot[1])) {
         StopChannel(ChanSlot[1]);
@@ -333,12 +331,13 @@ void StartGame() {
     PlayState = 1;
     if (MouseMode == 0) MoveMouse(static_cast<float>(ScreenW), static_cast<float>(ScreenH));
     GameStartTime = Millis();
-    GameToPlay();
+    playGame();
     PlayState = 0;
 }
 
-void TitleScreen() {
+void TitleScreen(void (*playGame)()) {
     TitleState t;
+    t.playGame = playGame;
     while (!TitleFrame(t)) {}
 }
 

@@ -21,13 +21,11 @@ extern int OnlinePageOffered;
 void FillAboutLines();
 void InitializeTitleScreen(); // the about text filled, no login field focused
 
-// What a start runs: the game. Tests of the title screen's own rules put a stand-in here.
-extern void (*GameToPlay)();
+// Starts a game from the title screen (playGame plays it) and returns when it is over.
+void StartGame(void (*playGame)());
 
-// Starts a game from the title screen and returns when it is over.
-void StartGame();
-
-// Runs until Escape is pressed (and not merely still held from a game).
-void TitleScreen();
+// Runs until Escape is pressed (and not merely still held from a game). A start runs playGame: the
+// program passes PlayGame.
+void TitleScreen(void (*playGame)());
 
 } // namespace glimmet

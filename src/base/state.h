@@ -22,7 +22,8 @@ extern std::array<int, 100> Setting;
 // Slots of Setting.
 constexpr int SettingFullscreen = 1;    // 1 fullscreen, 0 window
 constexpr int SettingWidescreen = 2;    // 1 when the display is wider than 4:3
-constexpr int SettingBackend = 3;       // 0 OpenGL, 1 Direct3D 9, 2 Direct3D 7
+constexpr int SettingBackend = 3;       // 0 opengl, 1 opengles2, 2 software (SDL's render drivers);
+                                        // the log and the panel call them OpenGL, DirectX 9, DirectX 7
 constexpr int SettingModeIndex = 4;     // the display mode picked in the settings panel, 1..ModeCount
 constexpr int SettingWidth = 5;         // display width in pixels
 constexpr int SettingHeight = 6;        // display height in pixels

@@ -16,10 +16,10 @@ extern int CollectCount;  // what the memory collection step last returned
 
 // The pacing wakes early enough for the work after its wait (music step, messages, present) to end
 // the frame on time. That work is measured every frame and smoothed, separately for frames that are
-// presented [1] and frames that are not [0]; the margin is the smoothed time, at most 8 ms, so a slow
-// present (an X window costs 2 to 5 ms) no longer stretches every frame, and a fast one (no window, or
-// a real graphics card) no longer shortens it: a fixed 2 ms margin ran such a machine at 64 frames a
-// second, and a 90-second game over in about 83 seconds.
+// presented [1] and frames that are not [0]; the margin is the smoothed time, at most 8 ms. A margin
+// that follows the measured work keeps a frame at 1/60 s whether the present is slow (an X window
+// costs 2 to 5 ms) or fast (no window, or a real graphics card); any fixed margin makes one of them
+// run too fast or too slow, and the game's clock, counted in frames, with it.
 // The wait itself ends late by up to a millisecond (the clock counts whole milliseconds and a sleep
 // overshoots); that lateness is smoothed the same way and added to the margin, so frames average 1/60 s
 // instead of always rounding up.

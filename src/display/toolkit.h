@@ -13,7 +13,10 @@ namespace glimmet {
 extern std::array<int, 20> DrawCount;
 extern std::array<int, 20> DrawLimit;
 
-extern int SkipDraw; // 1 on frames that frameskip does not present (toggled by ShowFrame)
+// Flips between 0 and 1 on every frame step (ShowFrame), frameskip or not. With frameskip on, the
+// frames on which it is 1 are drawn aside and not presented, and images are not drawn; whatever the
+// setting, the frame step runs the memory collection on those frames.
+extern int SkipDraw;
 
 // Backdrop tint multipliers (red, green, blue): the current one eases toward the target.
 extern std::array<float, 3> BackTint;

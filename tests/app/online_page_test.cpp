@@ -17,6 +17,7 @@
 #include "display/graphics_mode.h"
 #include "display/settings_panel.h"
 #include "display/toolkit.h"
+#include "game/game_loop.h"
 #include "online/http_client.h"
 #include "online/score_protocol.h"
 #include "platform/audio.h"
@@ -77,7 +78,7 @@ class OnlinePage : public testing::Test {
     static void RunOnPageUntil(long frame) {
         Hold(KeyDigit2, 2, 4);
         PressKey(KeyEscape, AtFrame(FrameMark() + frame));
-        TitleScreen();
+        TitleScreen(PlayGame);
     }
 
     // The texts of each frame drawn: a frame starts with its screen clear.
@@ -278,7 +279,7 @@ TEST(OnlinePageDormant, NoLabelNoPageNoSocket) {
     ReleaseMouse(1, AtFrame(FrameMark() + 50));
     TypeText("flonder", AtFrame(FrameMark() + 52));
     PressKey(KeyEscape, AtFrame(FrameMark() + 80));
-    TitleScreen();
+    TitleScreen(PlayGame);
     EXPECT_EQ(HttpOpenCount, 0);
     EXPECT_FALSE(TextDrawn("2.Online"));
     EXPECT_FALSE(TextDrawn("Online"));

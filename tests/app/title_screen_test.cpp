@@ -35,19 +35,15 @@ class Title : public testing::Test {
         Setting[SettingHeight] = height;
         run.OpenScreen();
         WriteBytes("098.wav", Wav(22050, 1, 16, 2000));
-        SfxSound[98] = LoadSound("098.wav");
+        SfxSound[SfxMenu] = LoadSound("098.wav");
         RecordDraws(true);
     }
     // The title screen's rules are checked with a game that ends at once; the game has its own tests.
     void SetUp() override {
         OpenAt(800, 600);
-        GameToPlay = [] { Starts++; };
         Starts = 0;
     }
-    void TearDown() override {
-        RecordDraws(false);
-        GameToPlay = PlayGame;
-    }
+    void TearDown() override { RecordDraws(false); }
     static inline int Starts = 0;
 
     // Runs the title screen until Escape, which is pressed once frame `frame` is presented and held:
@@ -55,7 +51,7 @@ class Title : public testing::Test {
     // the end of frame n on, so the start decision of frame n + 1 is the first to see it.)
     void RunUntilEscapeAt(long frame) {
         PressKey(KeyEscape, AtFrame(FrameMark() + frame));
-        TitleScreen();
+        TitleScreen([] { Starts++; });
     }
 
     // The panel's left edge, one entry per frame drawn: its dark background is the only rectangle that
