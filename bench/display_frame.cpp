@@ -49,10 +49,6 @@ double Percentile99(std::vector<double> v) {
     return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<size_t>(std::ceil(0.99 * v.size())) - 1)];
 }
 
-void WaitForRenderer() {
-    GrabScreen(0, 0, 1, 1);
-}
-
 // A picture with no black pixel, so the mask leaves it opaque, as the backdrop pictures are. A sprite
 // has a masked border of 4 pixels, as the tiles have transparent space around their shapes.
 Pixmap Picture(int w, int h, int seed, bool sprite) {
@@ -196,7 +192,7 @@ void BareFigures(const char* driver) {
 }
 
 void RunOn(const std::string& driver) {
-    int backend = driver == "opengl" ? 0 : driver == "opengles2" ? 1 : 2;
+    int backend = BackendOf(driver);
     bool windowless = backend == 2 && getenv("DISPLAY") == nullptr;
     if (windowless) setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::printf("%s%s at %d x %d:\n", driver.c_str(), windowless ? " (no window)" : "", Width, Height);

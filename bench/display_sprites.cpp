@@ -30,6 +30,7 @@ using glimmet::bench::NowMs;
 using glimmet::bench::OpenBareWindow;
 using glimmet::bench::PresentBare;
 using glimmet::bench::WaitForBareRenderer;
+using glimmet::bench::WaitForRenderer;
 
 constexpr int Width = 800, Height = 600;
 constexpr int Sprites = 2000, Frames = 12;
@@ -74,7 +75,7 @@ double LayerFrameMs(int image, int count) {
         }
         glimmet::PresentFrame(false);
     }
-    glimmet::GrabScreen(0, 0, 1, 1); // waits for the renderer to finish
+    WaitForRenderer();
     return (NowMs() - start) / Frames;
 }
 

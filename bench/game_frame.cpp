@@ -52,10 +52,6 @@ using namespace glimmet::bench;
 
 constexpr int Width = 800, Height = 600, Runs = 9, Frames = 40, Loads = 15;
 
-void WaitForRenderer() {
-    GrabScreen(0, 0, 1, 1);
-}
-
 double LoadLevelMs() {
     std::vector<double> times;
     for (int i = 0; i < Loads; i++) {
@@ -215,7 +211,7 @@ void BareFigures(const char* driver, const std::vector<DrawRecord>& log) {
 }
 
 void RunOn(const std::string& driver) {
-    int backend = driver == "opengl" ? 0 : driver == "opengles2" ? 1 : 2;
+    int backend = BackendOf(driver);
     if (backend == 2 && getenv("DISPLAY") == nullptr)
         setenv("SDL_VIDEODRIVER", "dummy", 1);
     else

@@ -47,10 +47,6 @@ using namespace glimmet::bench;
 
 constexpr double EngineTestImageCost = 0.05; // ms of virtual clock a drawn image: two batches only
 
-int BackendOf(const std::string& driver) {
-    return driver == "opengl" ? 0 : driver == "opengles2" ? 1 : 2;
-}
-
 // The Setup.ini engine name of a back-end.
 const char* EngineName(const std::string& driver) {
     return driver == "opengl" ? "OpenGL" : driver == "opengles2" ? "DX9" : "DX7";

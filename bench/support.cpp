@@ -9,6 +9,7 @@
 #include "display/graphics_mode.h"
 #include "display/toolkit.h"
 #include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/draw_log.h"
 #include "platform/files.h"
 
@@ -22,6 +23,10 @@ double NowMs() {
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+int BackendOf(const std::string& driver) {
+    return driver == "opengl" ? 0 : driver == "opengles2" ? 1 : 2;
 }
 
 void OpenGameDisplay(int backend) {
@@ -80,6 +85,10 @@ void WaitForBareRenderer(SDL_Renderer* renderer) {
     Uint32 pixel;
     SDL_Rect one{0, 0, 1, 1};
     SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+}
+
+void WaitForRenderer() {
+    GrabScreen(0, 0, 1, 1);
 }
 
 } // namespace glimmet::bench

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 namespace glimmet::bench {
@@ -24,11 +25,17 @@ template <typename Fn> double MedianFrameMs(int runs, int frames, Fn frame) {
     return Median(means);
 }
 
+// The game's back-end number of an SDL render driver: opengl 0, opengles2 1, any other (software) 2.
+int BackendOf(const std::string& driver);
+
 // From the run folder: the game folder current, the display opened on the back-end (0 opengl,
 // 1 opengles2, 2 software) with every asset loaded. The engine test runs on the virtual clock with
 // drawing made expensive, so it ends at once; frameskip is then off and the draw budgets wide open,
 // so that every picture of a frame is drawn.
 void OpenGameDisplay(int backend);
+// One pixel of the game display read back, so that the renderer's queued work is done and inside the
+// time taken.
+void WaitForRenderer();
 
 // The bare SDL baseline: a window of its own on one SDL render driver ("software", "opengl",
 // "opengles2"), drawing into a target texture of the window's size that a present copies to the

@@ -59,7 +59,7 @@ class OnlinePage : public testing::Test {
     }
 
     // The panel at rest (from frame 32 on) and the places on it the tests click.
-    static int PanelX() { return ScreenW - (DisplayW >= 900 ? 335 : 415) - 5; }
+    static constexpr int PanelX = TitlePanelX;
     // The pointer goes there a frame ahead: the page sees where it is from the frame after a move.
     static void ClickAt(float x, float y, long from, long to) {
         MoveMouseTo(x, y, AtFrame(FrameMark() + from - 1));
@@ -67,10 +67,10 @@ class OnlinePage : public testing::Test {
         ReleaseMouse(1, AtFrame(FrameMark() + to));
     }
     static void ClickUserField(long frame) {
-        ClickAt(static_cast<float>(PanelX() + 60), static_cast<float>(ScreenH - 105), frame, frame + 1);
+        ClickAt(static_cast<float>(PanelX + 60), static_cast<float>(ScreenH - 105), frame, frame + 1);
     }
     static void ClickLogin(long from, long to) {
-        ClickAt(static_cast<float>(PanelX() + 100), static_cast<float>(ScreenH - 15), from, to);
+        ClickAt(static_cast<float>(PanelX + 100), static_cast<float>(ScreenH - 15), from, to);
     }
     static void Type(const std::string& text, long frame) { TypeText(text, AtFrame(FrameMark() + frame)); }
 
@@ -89,15 +89,6 @@ class OnlinePage : public testing::Test {
             if (d.kind == DrawKind::Text && !frames.empty()) frames.back().push_back(d.text);
         }
         return frames;
-    }
-    // Frames that start the slide-in: the first one, and one after each game.
-    static int SlideStarts() {
-        int starts = 0;
-        for (const DrawRecord& d : DrawsOfKind(DrawKind::Rect))
-            if (d.y == 5 && d.h == static_cast<float>(ScreenH - 10) &&
-                d.x == static_cast<float>(PanelX() + 775))
-                starts++;
-        return starts;
     }
     static int CountIn(const std::vector<std::string>& texts, const std::string& text) {
         return static_cast<int>(std::count(texts.begin(), texts.end(), text));
@@ -166,7 +157,8 @@ TEST_F(OnlinePage, TabUpDownAndEnterMoveTheFocusAndTabLeavesTheSettingsPanelShut
     EXPECT_EQ(PanelY, -300) << "the settings panel never moved";
     EXPECT_EQ(NextSfxSlot - sounds, 1 + 7) << "the page sound, and one sound per focus change";
     EXPECT_TRUE(TextDrawn("****_")) << "the password shown as stars with the cursor";
-    EXPECT_EQ(SlideStarts(), 1) << "the Enter that left the field started no game";
+    EXPECT_EQ(SlideStarts(PanelX), (std::vector<size_t>{1}))
+        << "the Enter that left the field started no game";
 }
 
 TEST_F(OnlinePage, AClickOutsideAFocusedFieldTakesTheFocusAway) {
@@ -230,7 +222,7 @@ TEST_F(OnlinePage, ALoginFillsTheMessageOfTheDayAndFetchesTheTable) {
     ScoreServerHost = server.host();
     ScoreList.push_back(ScoreRecord(500, 1000));
     ClickLogin(36, 40);
-    ClickAt(static_cast<float>(PanelX() + 100), 140, 50, 53); // "Refresh Scores"
+    ClickAt(static_cast<float>(PanelX + 100), 140, 50, 53); // "Refresh Scores"
     RunOnPageUntil(60);
     EXPECT_EQ(LoggedIn, 1);
     EXPECT_EQ(LoginFailed, 0);

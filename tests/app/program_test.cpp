@@ -14,6 +14,7 @@
 #include "platform/process.h"
 #include "scores/score_file.h"
 #include "scores/scramble.h"
+#include "support/online.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
 
@@ -151,13 +152,8 @@ TEST_F(Program, RunsWithoutALogOrFolders) {
 TEST_F(Program, APlayerVisitsTheAboutAndHiscorePagesAndLeaves) {
     ChangeDir("Files/291");
     BuildDefaultKey();
-    for (int i = 1; i <= 30; i++) {
-        Scores r;
-        r.Score = 1000 + i;
-        r.Timestamp = i;
-        r.Name = "Racer" + std::to_string(i);
-        ScoreList.push_back(r);
-    }
+    for (int i = 1; i <= 30; i++)
+        ScoreList.push_back(test::ScoreRecord(1000 + i, i, "Racer" + std::to_string(i)));
     SortScores();
     SaveScores();
     InitializeScores();

@@ -54,24 +54,11 @@ class Title : public testing::Test {
         TitleScreen([] { Starts++; });
     }
 
-    // The panel's left edge, one entry per frame drawn: its dark background is the only rectangle that
-    // starts at y 5 and runs down to 5 above the bottom.
+    // The panel's left edge, one entry per frame drawn.
     static std::vector<float> PanelXs() {
         std::vector<float> xs;
-        for (const DrawRecord& d : DrawsOfKind(DrawKind::Rect))
-            if (d.y == 5 && d.h == static_cast<float>(ScreenH - 10)) xs.push_back(d.x);
+        for (const DrawRecord& d : TitlePanels()) xs.push_back(d.x);
         return xs;
-    }
-    static int PanelWidth() { return DisplayW >= 900 ? 335 : 415; }
-    static float RestingX() { return static_cast<float>(ScreenW - PanelWidth() - 5); }
-
-    // Frames whose panel starts the slide-in again: the first frame and the first after each game.
-    static std::vector<size_t> SlideStarts() {
-        std::vector<size_t> starts;
-        std::vector<float> xs = PanelXs();
-        for (size_t i = 0; i < xs.size(); i++)
-            if (xs[i] == RestingX() + 775) starts.push_back(i + 1);
-        return starts;
     }
 
     ScreenRun run;
@@ -82,11 +69,10 @@ TEST_F(Title, PanelAndArtSlideInOverThirtyTwoFrames) {
     RunUntilEscapeAt(40);
     std::vector<float> xs = PanelXs();
     ASSERT_GE(xs.size(), 40u);
-    EXPECT_EQ(ScreenW - 415 - 5, RestingX());
-    EXPECT_EQ(xs[0], RestingX() + 775);
-    EXPECT_EQ(xs[30], RestingX() + 25);
-    EXPECT_EQ(xs[31], RestingX());
-    EXPECT_EQ(xs[39], RestingX());
+    EXPECT_EQ(xs[0], 1635); // 775 right of its place, 25 closer each frame
+    EXPECT_EQ(xs[30], 885);
+    EXPECT_EQ(xs[31], 860);
+    EXPECT_EQ(xs[39], 860);
     // The first art layer starts 50 x 32 units above its place.
     const DrawRecord* art = nullptr;
     for (const DrawRecord& d : DrawLog)
@@ -98,12 +84,25 @@ TEST_F(Title, PanelAndArtSlideInOverThirtyTwoFrames) {
     EXPECT_EQ(art->y, static_cast<int>(my / 150 + ScreenH / 2.0 - 32 * 24 - 50 * 32));
 }
 
-TEST_F(Title, NarrowerPanelOnALargerDisplay) {
-    CloseDisplay();
-    OpenAt(1024, 768);
-    RunUntilEscapeAt(33);
-    ASSERT_EQ(DisplayW, 1024);
-    EXPECT_EQ(PanelXs().back(), static_cast<float>(ScreenW - 335 - 5));
+// The panel at rest on each display the tests can open: 5 short of the right edge of the drawing area
+// (1280 wide on both), and narrower from a display 900 wide on.
+TEST_F(Title, PanelRestsAtItsPlaceAndWidthForTheDisplay) {
+    struct Case {
+        int width, height;
+        float x, w;
+    };
+    const Case cases[] = {{800, 600, 860, 415}, {1024, 768, 940, 335}};
+    for (const Case& c : cases) {
+        CloseDisplay();
+        OpenAt(c.width, c.height);
+        RunUntilEscapeAt(33);
+        ResetInput(); // Escape up again for the next display
+        ASSERT_EQ(DisplayW, c.width);
+        std::vector<DrawRecord> panels = TitlePanels();
+        ASSERT_FALSE(panels.empty()) << c.width;
+        EXPECT_EQ(panels.back().x, c.x) << c.width;
+        EXPECT_EQ(panels.back().w, c.w) << c.width;
+    }
 }
 
 TEST_F(Title, StartHeldAtEntryStartsOnTheSecondFrameThenWaitsForARelease) {
@@ -113,7 +112,7 @@ TEST_F(Title, StartHeldAtEntryStartsOnTheSecondFrameThenWaitsForARelease) {
     RunUntilEscapeAt(12);
     // The game starts in frame 2 (the slide-in restarts in frame 3); Return still held after it starts
     // nothing; released and pressed again (seen from frame 9 on), it starts the next game in frame 10.
-    EXPECT_EQ(SlideStarts(), (std::vector<size_t>{1, 3, 11}));
+    EXPECT_EQ(SlideStarts(TitlePanelX), (std::vector<size_t>{1, 3, 11}));
     EXPECT_EQ(Starts, 2);
     EXPECT_EQ(PlayState, 0);
 }
@@ -125,7 +124,8 @@ TEST_F(Title, PlayerControlsStartButUpAndDownOnlyChangeTheMode) {
     ReleaseKey(KeyArrowUp, AtFrame(FrameMark() + 9));
     int sounds = NextSfxSlot;
     RunUntilEscapeAt(12);
-    EXPECT_EQ(SlideStarts(), (std::vector<size_t>{1, 5})); // Z seen from frame 3, the game in frame 4
+    // Z seen from frame 3, the game in frame 4
+    EXPECT_EQ(SlideStarts(TitlePanelX), (std::vector<size_t>{1, 5}));
     EXPECT_EQ(CurrentMode, 0);
     EXPECT_EQ(NextSfxSlot - sounds, 2) << "the start sound and the mode sound";
 }
@@ -135,7 +135,7 @@ TEST_F(Title, NothingStartsWhileTheSettingsPanelIsDown) {
     PanelY = 20;
     PressKey(KeyReturn, AtOnce());
     RunUntilEscapeAt(8);
-    EXPECT_EQ(SlideStarts(), (std::vector<size_t>{1}));
+    EXPECT_EQ(SlideStarts(TitlePanelX), (std::vector<size_t>{1}));
 }
 
 TEST_F(Title, EscapeHeldWhenAGameEndsDoesNotQuit) {

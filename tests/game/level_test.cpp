@@ -14,6 +14,7 @@
 
 #include "base/random.h"
 #include "image.h"
+#include "support/temp_dir.h"
 
 namespace glimmet {
 namespace {
@@ -73,13 +74,6 @@ std::string DescribeArena(int w, int h) {
     return out.str();
 }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 TEST(LevelColours, ColourNearAllowsFifteenPerChannel) {
     struct Case {
         int r, g, b;
@@ -123,7 +117,7 @@ TEST(LevelBuild, FixturePictureGivesTheStoredArena) {
     PlayerTX = PlayerTY = -1;
     BuildArena(pic);
     std::string actual = DescribeArena(32, 24);
-    std::string expected = ReadText(GLIMMET_FIXTURES "/level16_expected.txt");
+    std::string expected = test::ReadBytes(GLIMMET_FIXTURES "/level16_expected.txt");
     if (actual != expected) {
         std::string keep = testing::TempDir() + "level16_actual.txt";
         std::ofstream(keep, std::ios::binary) << actual;

@@ -22,14 +22,14 @@ class InputControls : public testing::Test {
         JoystickCensus();
     }
 
-    // Attaches a stick and takes the census; returns its joystick number j (port + 1).
+    // Attaches a stick and takes the census; returns its joystick number j (port + 1). SetUp left no
+    // stick attached, so the first is stick 1, whose input codes run from 300 (see StickInputCodes).
     int Stick(bool hat = true, int buttons = 20) {
         int port = AttachTestJoystick("Pad", buttons, hat);
         EXPECT_GE(port, 0);
         JoystickCensus();
         return port + 1;
     }
-    static int Base(int j) { return 50 * j + 250; }
 };
 
 TEST_F(InputControls, KeyNames) {
@@ -135,32 +135,76 @@ TEST_F(InputControls, CensusTakesAtMostFourSticks) {
     EXPECT_EQ(JoyPresent[0], 0);
 }
 
+// Every input of sticks 1 to 4 by its known code: 50 codes a stick from 300, the axes first in pairs
+// (Y- Y+ X- X+ Z- Z+ U- U+ V- V+ R- R+), the hat's Up Right Down Left at 20, 25, 28, 23 and button b at
+// 30 + b. Each is held alone and then let go again.
+TEST_F(InputControls, StickInputCodes) {
+    for (int stick = 1; stick <= 4; stick++) ASSERT_EQ(Stick(), stick);
+    enum class Kind { Axis, Hat, Button };
+    struct Case {
+        int stick;
+        Kind kind;
+        int index;   // the axis (X 0, Y 1, Z 2, U 3, V 4, R 5) or the button
+        float value; // where the axis or the hat is turned
+        int code;
+        int scanned; // what ScanInput reports
+    };
+    const Case cases[] = {
+        {1, Kind::Axis, 1, -0.9f, 300, 300}, // Y-
+        {1, Kind::Axis, 0, 0.9f, 303, 303},  // X+
+        {1, Kind::Hat, 0, 0.0f, 320, 320},   // Up
+        {1, Kind::Button, 1, 0, 331, 331},   // button 1
+        {2, Kind::Axis, 2, 0.9f, 355, 355},  // Z+
+        {2, Kind::Axis, 3, -0.9f, 356, 356}, // U-
+        {2, Kind::Hat, 0, 0.25f, 375, 375},  // Right
+        {3, Kind::Axis, 5, 0.9f, 411, 411},  // R+
+        {3, Kind::Hat, 0, 0.75f, 423, 423},  // Left
+        {3, Kind::Button, 0, 0, 430, 430},   // button 0
+        {4, Kind::Axis, 4, -0.9f, 458, 458}, // V-
+        {4, Kind::Hat, 0, 0.5f, 478, 478},   // Down
+        {4, Kind::Button, 18, 0, 498, 498},  // button 18
+        {4, Kind::Button, 19, 0, 499, 0},    // button 19: held, but never captured
+    };
+    for (const Case& c : cases) {
+        const int port = c.stick - 1;
+        if (c.kind == Kind::Axis) SetJoyAxis(port, c.index, c.value, AtOnce());
+        if (c.kind == Kind::Hat) SetJoyHat(port, c.value, AtOnce());
+        if (c.kind == Kind::Button) PressJoyButton(port, c.index, AtOnce());
+        EXPECT_TRUE(InputDown(c.code)) << c.code;
+        EXPECT_EQ(ScanInput(), c.scanned) << c.code;
+        if (c.kind == Kind::Axis) SetJoyAxis(port, c.index, 0, AtOnce());
+        if (c.kind == Kind::Hat) SetJoyHat(port, -1, AtOnce());
+        if (c.kind == Kind::Button) ReleaseJoyButton(port, c.index, AtOnce());
+        EXPECT_FALSE(InputDown(c.code)) << c.code << " let go";
+    }
+}
+
 TEST_F(InputControls, AxesCompareStrictlyWithTheRestPosition) {
     int port = AttachTestJoystick("Pad", 4, true);
     SetJoyAxis(port, 1, 0.1f, AtOnce());
     JoystickCensus();
-    int j = port + 1;
+    ASSERT_EQ(port, 0) << "stick 1, whose codes run from 300";
     SetJoyAxis(port, 1, -0.19f, AtOnce());
-    EXPECT_FALSE(InputDown(Base(j) + 0)) << "Y- at -0.19";
+    EXPECT_FALSE(InputDown(300)) << "Y- at -0.19";
     SetJoyAxis(port, 1, -0.21f, AtOnce());
-    EXPECT_TRUE(InputDown(Base(j) + 0)) << "Y- at -0.21";
-    EXPECT_FALSE(InputDown(Base(j) + 1));
+    EXPECT_TRUE(InputDown(300)) << "Y- at -0.21";
+    EXPECT_FALSE(InputDown(301));
     SetJoyAxis(port, 0, 0.31f, AtOnce());
-    EXPECT_TRUE(InputDown(Base(j) + 3)) << "X+";
-    EXPECT_FALSE(InputDown(Base(j) + 2));
+    EXPECT_TRUE(InputDown(303)) << "X+";
+    EXPECT_FALSE(InputDown(302));
     SetJoyAxis(port, 3, -0.5f, AtOnce());
-    EXPECT_TRUE(InputDown(Base(j) + 6)) << "U-";
+    EXPECT_TRUE(InputDown(306)) << "U-";
 }
 
 TEST_F(InputControls, DiagonalHatHoldsTwoDirections) {
     int j = Stick();
     SetJoyHat(j - 1, 0.375f, AtOnce());
-    EXPECT_TRUE(InputDown(Base(j) + 25)) << "Right";
-    EXPECT_TRUE(InputDown(Base(j) + 28)) << "Down";
-    EXPECT_FALSE(InputDown(Base(j) + 20));
-    EXPECT_FALSE(InputDown(Base(j) + 23));
+    EXPECT_TRUE(InputDown(325)) << "Right";
+    EXPECT_TRUE(InputDown(328)) << "Down";
+    EXPECT_FALSE(InputDown(320));
+    EXPECT_FALSE(InputDown(323));
     SetJoyHat(j - 1, -1, AtOnce());
-    for (int d : {20, 23, 25, 28}) EXPECT_FALSE(InputDown(Base(j) + d)) << d;
+    for (int code : {320, 323, 325, 328}) EXPECT_FALSE(InputDown(code)) << code;
 }
 
 TEST_F(InputControls, HatRanges) {
@@ -190,16 +234,16 @@ TEST_F(InputControls, HatRanges) {
 TEST_F(InputControls, StickWithoutHatHasNoHatInputs) {
     int j = Stick(false);
     EXPECT_EQ(JoyHasHat[j], 0);
-    EXPECT_FALSE(InputDown(Base(j) + 20)) << "its reading of 0 is not up";
+    EXPECT_FALSE(InputDown(320)) << "its reading of 0 is not up";
     EXPECT_EQ(ScanInput(), 0);
 }
 
 TEST_F(InputControls, SticksSwitchedOffOrAbsentNeverHold) {
     int j = Stick();
     PressJoyButton(j - 1, 1, AtOnce());
-    EXPECT_TRUE(InputDown(Base(j) + 31));
+    EXPECT_TRUE(InputDown(331));
     JoyPresent[j] = 0;
-    EXPECT_FALSE(InputDown(Base(j) + 31));
+    EXPECT_FALSE(InputDown(331));
     EXPECT_EQ(ScanInput(), 0);
     JoyPresent[j] = 1;
     JoyPresent[2] = 0;
@@ -224,15 +268,15 @@ TEST_F(InputControls, ScanInputOrderOnAStick) {
     int j = Stick();
     EXPECT_EQ(ScanInput(), 0);
     PressJoyButton(j - 1, 2, AtOnce());
-    EXPECT_EQ(ScanInput(), Base(j) + 32);
+    EXPECT_EQ(ScanInput(), 332);
     SetJoyHat(j - 1, 0.25f, AtOnce());
-    EXPECT_EQ(ScanInput(), Base(j) + 25) << "hat before buttons";
+    EXPECT_EQ(ScanInput(), 325) << "hat before buttons";
     SetJoyHat(j - 1, 0.125f, AtOnce());
-    EXPECT_EQ(ScanInput(), Base(j) + 32) << "a diagonal is not captured";
+    EXPECT_EQ(ScanInput(), 332) << "a diagonal is not captured";
     SetJoyAxis(j - 1, 0, 0.9f, AtOnce());
-    EXPECT_EQ(ScanInput(), Base(j) + 3) << "axes first";
+    EXPECT_EQ(ScanInput(), 303) << "axes first";
     SetJoyAxis(j - 1, 1, -0.9f, AtOnce());
-    EXPECT_EQ(ScanInput(), Base(j) + 0) << "Y- before X+";
+    EXPECT_EQ(ScanInput(), 300) << "Y- before X+";
     PressKey(KeyZ, AtOnce());
     EXPECT_EQ(ScanInput(), 90) << "keys before sticks";
 }
@@ -242,15 +286,15 @@ TEST_F(InputControls, ScanInputSkipsButtonNineteenAndUp) {
     PressJoyButton(j - 1, 19, AtOnce());
     PressJoyButton(j - 1, 23, AtOnce());
     EXPECT_EQ(ScanInput(), 0);
-    EXPECT_TRUE(InputDown(Base(j) + 49)) << "button 19 still tests as held when bound";
+    EXPECT_TRUE(InputDown(349)) << "button 19 still tests as held when bound";
     PressJoyButton(j - 1, 18, AtOnce());
-    EXPECT_EQ(ScanInput(), Base(j) + 48);
+    EXPECT_EQ(ScanInput(), 348);
 }
 
 TEST_F(InputControls, ScanInputTriesButtonsBelowTheMaskOnly) {
     int j = Stick(true, 2);
     PressJoyButton(j - 1, 1, AtOnce());
-    EXPECT_EQ(ScanInput(), Base(j) + 31);
+    EXPECT_EQ(ScanInput(), 331);
     JoyButtons[j] = 1; // as if the stick had one button
     EXPECT_EQ(ScanInput(), 0);
 }

@@ -26,12 +26,7 @@ class ScoreProtocol : public testing::Test {
 };
 
 using test::Reply;
-
-Scores Record(int64_t score, int64_t timestamp, int mode = 0) {
-    Scores r = test::ScoreRecord(score, timestamp);
-    r.GameMode = mode;
-    return r;
-}
+using test::ScoreRecord;
 
 // A table file with `rows` rows, scores starting at `top` and falling by 10.
 std::string Table(int rows, int64_t top) {
@@ -71,7 +66,7 @@ TEST_F(ScoreProtocol, PayloadsUnscrambleToCredentialsAndRow) {
     const std::string credentials = Unscramble(CredentialBlock(), LoginKey);
     EXPECT_EQ(credentials, "flonder|secret");
     EXPECT_EQ(Unscramble(LoginPayload(), ""), "flonder|" + CredentialBlock());
-    Scores record = Record(1234, 99, 0);
+    Scores record = ScoreRecord(1234, 99);
     record.Name = "a|b";
     const std::string row = UploadRowText(record);
     EXPECT_EQ(row, "1234|a\xA6"
@@ -165,7 +160,7 @@ TEST_F(ScoreProtocol, ShortCredentialsSendNothing) {
         LoginName = c.name;
         LoginPassword = c.password;
         EXPECT_EQ(Login(LoginPayload()), "WRONG PASSWORD");
-        EXPECT_EQ(SubmitScore(UploadPayload(Record(1, 1))), "WRONG PASSWORD");
+        EXPECT_EQ(SubmitScore(UploadPayload(ScoreRecord(1, 1))), "WRONG PASSWORD");
         EXPECT_FALSE(LoginToServer());
     }
     EXPECT_EQ(HttpOpenCount, 0);
@@ -186,7 +181,7 @@ int RefreshAgainst(const std::string& table, std::vector<std::string>* requests 
 }
 
 TEST_F(ScoreProtocol, RefreshUploadsOnlyWhenTheBestLocalScoreBelongs) {
-    TopLocal = Record(500, 1);
+    TopLocal = ScoreRecord(500, 1);
     EXPECT_EQ(RefreshAgainst(Table(30, 1000)), 0) << "30 rows, all above";
     EXPECT_EQ(UploadCount, 0);
     EXPECT_EQ(OnlineList.size(), 30u);
@@ -194,7 +189,7 @@ TEST_F(ScoreProtocol, RefreshUploadsOnlyWhenTheBestLocalScoreBelongs) {
     EXPECT_EQ(UploadCount, 1);
     EXPECT_EQ(OnlineList.size(), 29u) << "the table's old rows were dropped";
     EXPECT_EQ(RefreshAgainst(Table(30, 790)), 1) << "ties the lowest of 30 rows (500)";
-    TopLocal = Record(5000, 1);
+    TopLocal = ScoreRecord(5000, 1);
     EXPECT_EQ(RefreshAgainst(Table(30, 1000)), 1) << "beats every row, uploaded once";
     EXPECT_EQ(RefreshAgainst(Table(3, 1000)), 1) << "beats every row of a short table, uploaded once";
     EXPECT_EQ(RefreshAgainst("<html><HeAd><title>404</title></head></html>"), 1) << "an HTML page";
@@ -206,7 +201,7 @@ TEST_F(ScoreProtocol, RefreshUploadsOnlyWhenTheBestLocalScoreBelongs) {
 TEST_F(ScoreProtocol, RefreshSendsTheTablePathAndTheUploadPayload) {
     CurrentMode = 1;
     CurrentLevel = 2;
-    TopLocal = Record(77, 5, 1);
+    TopLocal = ScoreRecord(77, 5, "Flonder", 1);
     TopLocal->Level = 2;
     std::vector<std::string> requests;
     EXPECT_EQ(RefreshAgainst("", &requests), 1);
@@ -239,9 +234,9 @@ TEST_F(ScoreProtocol, DownloadedRowsKeepTheirValuesWithANegativeMode) {
 }
 
 TEST_F(ScoreProtocol, RefreshDropsOnlyTheCurrentTable) {
-    Scores other = Record(1, 1, -3); // a row of mode 2
-    Scores current = Record(2, 2, -1);
-    Scores otherLevel = Record(3, 3, -1);
+    Scores other = ScoreRecord(1, 1, "Flonder", -3); // a row of mode 2
+    Scores current = ScoreRecord(2, 2, "Flonder", -1);
+    Scores otherLevel = ScoreRecord(3, 3, "Flonder", -1);
     otherLevel.Level = 4;
     OnlineList = {other, current, otherLevel};
     DropTableRows();
@@ -252,7 +247,7 @@ TEST_F(ScoreProtocol, RefreshDropsOnlyTheCurrentTable) {
 
 TEST_F(ScoreProtocol, RefreshWithoutAServerTriesOneUpload) {
     ScoreServerHost = "127.0.0.1:1";
-    TopLocal = Record(5, 5);
+    TopLocal = ScoreRecord(5, 5);
     DownloadTable();
     EXPECT_EQ(UploadCount, 1);
     EXPECT_EQ(HttpOpenCount, 2);
@@ -262,10 +257,10 @@ TEST_F(ScoreProtocol, RefreshWithoutAServerTriesOneUpload) {
 TEST_F(ScoreProtocol, TopLocalIsTheBestRecordOfTheTable) {
     DrawLocalTable(0, 415, 0, 0, 0, 0);
     EXPECT_FALSE(TopLocal) << "an empty table sets nothing";
-    Scores newer = Record(50, 30);
-    Scores older = Record(50, 10);
-    Scores otherTable = Record(900, 20, 1);
-    ScoreList = {newer, otherTable, older, Record(20, 5)};
+    Scores newer = ScoreRecord(50, 30);
+    Scores older = ScoreRecord(50, 10);
+    Scores otherTable = ScoreRecord(900, 20, "Flonder", 1);
+    ScoreList = {newer, otherTable, older, ScoreRecord(20, 5)};
     DrawLocalTable(0, 415, 0, 0, 0, 0);
     ASSERT_TRUE(TopLocal);
     EXPECT_EQ(TopLocal->Timestamp, 30) << "the newer of equal scores";

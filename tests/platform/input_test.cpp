@@ -146,52 +146,61 @@ TEST_F(PlatformInput, MalformedTextBecomesQuestionMarks) {
     EXPECT_EQ(TypedChar(), 0);
 }
 
+// Keys by the scancodes SDL gives them (the USB usage numbers) and their known virtual-key codes; each
+// is also pressed as a raw SDL event, so the codes are checked on the way the game reads keys.
 TEST_F(PlatformInput, KeyTableRoundTrips) {
     struct Case {
-        SDL_Scancode scancode;
+        int scancode;
         int code;
+        const char* key;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_A, 65},
-        {SDL_SCANCODE_Z, 90},
-        {SDL_SCANCODE_0, 48},
-        {SDL_SCANCODE_9, 57},
-        {SDL_SCANCODE_LEFT, 37},
-        {SDL_SCANCODE_DOWN, 40},
-        {SDL_SCANCODE_F1, 112},
-        {SDL_SCANCODE_F12, 123},
-        {SDL_SCANCODE_ESCAPE, 27},
-        {SDL_SCANCODE_TAB, 9},
-        {SDL_SCANCODE_RETURN, 13},
-        {SDL_SCANCODE_BACKSPACE, 8},
-        {SDL_SCANCODE_SPACE, 32},
-        {SDL_SCANCODE_LSHIFT, 160},
-        {SDL_SCANCODE_RSHIFT, 161},
-        {SDL_SCANCODE_LCTRL, 162},
-        {SDL_SCANCODE_RCTRL, 163},
-        {SDL_SCANCODE_LALT, 164},
-        {SDL_SCANCODE_RALT, 165},
-        {SDL_SCANCODE_KP_0, 96},
-        {SDL_SCANCODE_KP_9, 105},
-        {SDL_SCANCODE_KP_MULTIPLY, 106},
-        {SDL_SCANCODE_KP_DIVIDE, 111},
-        {SDL_SCANCODE_SEMICOLON, 186},
-        {SDL_SCANCODE_SLASH, 191},
-        {SDL_SCANCODE_APOSTROPHE, 192},
-        {SDL_SCANCODE_LEFTBRACKET, 219},
-        {SDL_SCANCODE_BACKSLASH, 220},
-        {SDL_SCANCODE_NONUSHASH, 222},
-        {SDL_SCANCODE_GRAVE, 223},
-        {SDL_SCANCODE_NONUSBACKSLASH, 226},
+        {4, 65, "A"},
+        {29, 90, "Z"},
+        {39, 48, "0"},
+        {38, 57, "9"},
+        {80, 37, "Left"},
+        {81, 40, "Down"},
+        {58, 112, "F1"},
+        {69, 123, "F12"},
+        {41, 27, "Escape"},
+        {43, 9, "Tab"},
+        {40, 13, "Return"},
+        {42, 8, "Backspace"},
+        {44, 32, "Space"},
+        {225, 160, "Left Shift"},
+        {229, 161, "Right Shift"},
+        {224, 162, "Left Ctrl"},
+        {228, 163, "Right Ctrl"},
+        {226, 164, "Left Alt"},
+        {230, 165, "Right Alt"},
+        {98, 96, "Keypad 0"},
+        {97, 105, "Keypad 9"},
+        {85, 106, "Keypad *"},
+        {84, 111, "Keypad /"},
+        {51, 186, ";"},
+        {56, 191, "/"},
+        {52, 192, "'"},
+        {47, 219, "["},
+        {49, 220, "\\"},
+        {50, 222, "# (ISO)"},
+        {53, 223, "`"},
+        {100, 226, "\\ (ISO)"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(VirtualKeyOfScancode(c.scancode), c.code) << SDL_GetScancodeName(c.scancode);
-        EXPECT_EQ(ScancodeOfVirtualKey(c.code), c.scancode) << c.code;
+        EXPECT_EQ(VirtualKeyOfScancode(c.scancode), c.code) << c.key;
+        EXPECT_EQ(ScancodeOfVirtualKey(c.code), c.scancode) << c.key;
+        PushRawKey(static_cast<SDL_Scancode>(c.scancode), true, false);
+        PollInput();
+        EXPECT_TRUE(KeyDown(c.code)) << c.key;
+        PushRawKey(static_cast<SDL_Scancode>(c.scancode), false, false);
+        PollInput();
+        EXPECT_FALSE(KeyDown(c.code)) << c.key;
     }
-    EXPECT_EQ(VirtualKeyOfScancode(SDL_SCANCODE_KP_ENTER), 13);
-    EXPECT_EQ(VirtualKeyOfScancode(SDL_SCANCODE_UNKNOWN), 0);
+    EXPECT_EQ(VirtualKeyOfScancode(88), 13) << "Keypad Enter";
+    EXPECT_EQ(VirtualKeyOfScancode(0), 0) << "unknown";
     EXPECT_EQ(VirtualKeyOfScancode(-5), 0);
-    EXPECT_EQ(VirtualKeyOfScancode(SDL_NUM_SCANCODES), 0);
+    EXPECT_EQ(VirtualKeyOfScancode(512), 0) << "past the last scancode";
     EXPECT_FALSE(PressKey(16, AtOnce())) << "no key has the generic shift code";
 }
 

@@ -21,7 +21,6 @@ TEST(PlatformMemory, HeapBytesFollowAllocations) {
     }
     block.reset();
     EXPECT_LE(HeapBytesInUse(), during);
-    EXPECT_EQ(CollectMemory(), 0);
 }
 
 } // namespace

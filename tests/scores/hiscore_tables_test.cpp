@@ -13,6 +13,7 @@
 #include "platform/draw_log.h"
 #include "platform/image.h"
 #include "platform/input_script.h"
+#include "support/online.h"
 #include "support/screen.h"
 
 namespace glimmet {
@@ -20,14 +21,7 @@ namespace {
 
 constexpr int PanelX = 860, PanelW = 415;
 
-Scores Record(int64_t score, int64_t timestamp, const std::string& name = "P", int mode = 0) {
-    Scores r;
-    r.Score = score;
-    r.Timestamp = timestamp;
-    r.Name = name;
-    r.GameMode = mode;
-    return r;
-}
+using test::ScoreRecord;
 
 class Hiscores : public test::ScreenTest {
   protected:
@@ -67,7 +61,7 @@ class Hiscores : public test::ScreenTest {
 };
 
 TEST_F(Hiscores, RanksTheTwentyFiveBestOfThirtyRisingScores) {
-    for (int i = 1; i <= 30; i++) AddScore(Record(i * 10, i));
+    for (int i = 1; i <= 30; i++) AddScore(ScoreRecord(i * 10, i));
     EXPECT_EQ(Show(0, 0), 300);
     std::vector<int64_t> ranking = Ranking();
     ASSERT_EQ(ranking.size(), 25u);
@@ -78,9 +72,9 @@ TEST_F(Hiscores, RanksTheTwentyFiveBestOfThirtyRisingScores) {
 }
 
 TEST_F(Hiscores, AnEqualScoreRanksBelowTheNewerRecord) {
-    AddScore(Record(100, 1, "older"));
-    AddScore(Record(100, 2, "newer"));
-    AddScore(Record(50, 3, "low"));
+    AddScore(ScoreRecord(100, 1, "older"));
+    AddScore(ScoreRecord(100, 2, "newer"));
+    AddScore(ScoreRecord(50, 3, "low"));
     Show();
     EXPECT_EQ(TableRows[1]->Name, "newer");
     EXPECT_EQ(TableRows[2]->Name, "older");
@@ -88,8 +82,9 @@ TEST_F(Hiscores, AnEqualScoreRanksBelowTheNewerRecord) {
 }
 
 TEST_F(Hiscores, ShowingATableKeepsItsFiftyNewestAndItsBestAndLeavesOtherTablesAlone) {
-    for (int i = 1; i <= 60; i++) AddScore(Record(i <= 3 ? 1000 + i : i, i)); // the 3 oldest are the best
-    for (int i = 1; i <= 5; i++) AddScore(Record(1, 100 + i, "other", 1));
+    for (int i = 1; i <= 60; i++)
+        AddScore(ScoreRecord(i <= 3 ? 1000 + i : i, i)); // the 3 oldest are the best
+    for (int i = 1; i <= 5; i++) AddScore(ScoreRecord(1, 100 + i, "other", 1));
     Show(0, 0);
     EXPECT_EQ(ScoreList.size(), 65u) << "an inactive table prunes nothing";
     Show();
@@ -106,7 +101,7 @@ TEST_F(Hiscores, ShowingATableKeepsItsFiftyNewestAndItsBestAndLeavesOtherTablesA
 }
 
 TEST_F(Hiscores, AnEmptyTableDrawsNoRowsPointsOrBoxAndKeepsTheTopRecord) {
-    AddScore(Record(70, 1));
+    AddScore(ScoreRecord(70, 1));
     Show();
     SelectedMark = 1001;
     RecordDraws(true);
@@ -117,7 +112,7 @@ TEST_F(Hiscores, AnEmptyTableDrawsNoRowsPointsOrBoxAndKeepsTheTopRecord) {
 }
 
 TEST_F(Hiscores, ALoneZeroSitsOnTheBaseline) {
-    AddScore(Record(0, 1));
+    AddScore(ScoreRecord(0, 1));
     Show();
     const DrawRecord* point = FindImageDraw(IconsSmooth, 7);
     ASSERT_NE(point, nullptr);
@@ -126,7 +121,7 @@ TEST_F(Hiscores, ALoneZeroSitsOnTheBaseline) {
 
 TEST_F(Hiscores, LongNamesAreCutInTheRankingAndWholeInTheBox) {
     const std::string name = "Abcdefghijklmnopqrstuvwxyz0123";
-    AddScore(Record(5, 1, name));
+    AddScore(ScoreRecord(5, 1, name));
     PointAt(PanelX + 20, RowY(1) + 5);
     Show();
     EXPECT_TRUE(TextDrawn(name.substr(0, 24)));
@@ -135,8 +130,8 @@ TEST_F(Hiscores, LongNamesAreCutInTheRankingAndWholeInTheBox) {
 }
 
 TEST_F(Hiscores, HoverSelectsAndAClickedMarkSurvivesTheMouseMovingAway) {
-    AddScore(Record(300, 1, "first"));
-    AddScore(Record(200, 2, "second"));
+    AddScore(ScoreRecord(300, 1, "first"));
+    AddScore(ScoreRecord(200, 2, "second"));
     PointAt(PanelX + 20, RowY(2) + 5);
     Show();
     EXPECT_EQ(DetailName(), "second") << "hovering selects without a click";
@@ -158,7 +153,7 @@ TEST_F(Hiscores, HoverSelectsAndAClickedMarkSurvivesTheMouseMovingAway) {
 }
 
 TEST_F(Hiscores, ScrollZonesStopAtTheirEnds) {
-    AddScore(Record(1, 1));
+    AddScore(ScoreRecord(1, 1));
     PointAt(ScreenW - (PanelW + 32) + 5, ScreenH - 100);
     for (int i = 0; i < 200; i++) Show();
     EXPECT_EQ(GraphScroll, 1000);
@@ -168,10 +163,10 @@ TEST_F(Hiscores, ScrollZonesStopAtTheirEnds) {
 }
 
 TEST_F(Hiscores, ScoresOfAnySizeStayInsideTheTimeline) {
-    AddScore(Record(std::numeric_limits<int64_t>::max(), 1));
-    AddScore(Record(std::numeric_limits<int64_t>::min(), 2));
-    AddScore(Record(int64_t{1} << 40, 3));
-    AddScore(Record(123, 4));
+    AddScore(ScoreRecord(std::numeric_limits<int64_t>::max(), 1));
+    AddScore(ScoreRecord(std::numeric_limits<int64_t>::min(), 2));
+    AddScore(ScoreRecord(int64_t{1} << 40, 3));
+    AddScore(ScoreRecord(123, 4));
     Show();
     int points = 0;
     for (const DrawRecord& d : DrawsOfKind(DrawKind::Image)) {

@@ -6,19 +6,14 @@
 #include "platform/files.h"
 #include "scores/score_file.h"
 #include "scores/scramble.h"
+#include "support/online.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
 namespace glimmet {
 namespace {
 
-Scores Record(int64_t score, int64_t timestamp, const std::string& name) {
-    Scores r;
-    r.Score = score;
-    r.Timestamp = timestamp;
-    r.Name = name;
-    return r;
-}
+using test::ScoreRecord;
 
 class ScoreFile : public testing::Test {
   protected:
@@ -37,7 +32,7 @@ class ScoreFile : public testing::Test {
 };
 
 TEST_F(ScoreFile, RoundTripsEveryField) {
-    Scores full = Record(-123456789012LL, 64605772799LL, "Flonder");
+    Scores full = ScoreRecord(-123456789012LL, 64605772799LL, "Flonder");
     full.Badges = 5;
     full.Level = 3;
     full.GameMode = 2;
@@ -45,7 +40,7 @@ TEST_F(ScoreFile, RoundTripsEveryField) {
     full.Quit = 1;
     for (int i = 1; i <= 30; i++) full.Best[static_cast<size_t>(i)] = i * 100;
     AddScore(full);
-    AddScore(Record(50, 64605772700LL, "  spaced  "));
+    AddScore(ScoreRecord(50, 64605772700LL, "  spaced  "));
     LoginName = "me";
     LoginPassword = "secret";
     SaveScores();
@@ -70,13 +65,13 @@ TEST_F(ScoreFile, RoundTripsEveryField) {
 }
 
 TEST_F(ScoreFile, EveryLineIsScrambledHex) {
-    AddScore(Record(10, 1, "A"));
+    AddScore(ScoreRecord(10, 1, "A"));
     SaveScores();
     auto lines = *ReadTextLines("nuscores.dat");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(Unscramble(lines[0], LoginKey), "|");
     EXPECT_EQ(Unscramble(lines[1], ""), "10|A|0|1|0|0|0|0" + BestSeparator +
-                                            "0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0");
+                                            "3|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0");
     for (const std::string& line : lines)
         EXPECT_EQ(line.find_first_not_of("0123456789ABCDEF"), std::string::npos);
 }
@@ -105,7 +100,7 @@ TEST_F(ScoreFile, DamagedCredentialsReadAsXXX) {
 }
 
 TEST_F(ScoreFile, MissingOrEmptyFileChangesNothing) {
-    AddScore(Record(1, 1, "kept"));
+    AddScore(ScoreRecord(1, 1, "kept"));
     LoadScores();
     EXPECT_EQ(ScoreList.size(), 1u);
     EXPECT_EQ(PlayerName, "Player");
@@ -116,10 +111,10 @@ TEST_F(ScoreFile, MissingOrEmptyFileChangesNothing) {
 }
 
 TEST_F(ScoreFile, NewestFirstAndEqualTimesKeepTheirOrder) {
-    AddScore(Record(1, 50, "first"));
-    AddScore(Record(2, 90, "later"));
-    AddScore(Record(3, 50, "second"));
-    AddScore(Record(4, 50, "third"));
+    AddScore(ScoreRecord(1, 50, "first"));
+    AddScore(ScoreRecord(2, 90, "later"));
+    AddScore(ScoreRecord(3, 50, "second"));
+    AddScore(ScoreRecord(4, 50, "third"));
     std::vector<std::string> names;
     for (const Scores& r : ScoreList) names.push_back(r.Name);
     const std::vector<std::string> expected = {"later", "first", "second", "third"};
@@ -135,7 +130,7 @@ TEST_F(ScoreFile, NewestFirstAndEqualTimesKeepTheirOrder) {
 }
 
 TEST_F(ScoreFile, NamesAndCredentialsCannotShiftFields) {
-    Scores tricky = Record(777, 5, "a|b" + BestSeparator + "c");
+    Scores tricky = ScoreRecord(777, 5, "a|b" + BestSeparator + "c");
     tricky.Best[1] = 11;
     AddScore(tricky);
     LoginName = "us|er";
@@ -177,7 +172,7 @@ TEST_F(ScoreFile, FailedSaveKeepsTheOldFileAndLogs) {
     OpenLog();
     test::WriteBytes("nuscores.dat", "OLD\r\n");
     test::MakeFolder("nuscores.dat.tmp");
-    AddScore(Record(1, 1, "x"));
+    AddScore(ScoreRecord(1, 1, "x"));
     SaveScores();
     CloseLog();
     EXPECT_EQ(test::ReadBytes("nuscores.dat"), "OLD\r\n");
@@ -188,7 +183,7 @@ TEST_F(ScoreFile, FailedSaveKeepsTheOldFileAndLogs) {
 // holds every earlier game. The folder is open to all, so only the fix stops the replacement.
 TEST_F(ScoreFile, UnreadableFileIsLeftAsItIs) {
     namespace fs = std::filesystem;
-    AddScore(Record(500, 500, "earlier"));
+    AddScore(ScoreRecord(500, 500, "earlier"));
     SaveScores();
     const std::string before = test::ReadBytes("nuscores.dat");
     fs::permissions(dir.path(), fs::perms::all);
@@ -196,7 +191,7 @@ TEST_F(ScoreFile, UnreadableFileIsLeftAsItIs) {
     int result = test::RunUnprivileged([] {
         InitializeScores();
         LoadScores();
-        AddScore(Record(900, 900, "new"));
+        AddScore(ScoreRecord(900, 900, "new"));
         SaveScores();
         return ScoreFileUnreadable ? 0 : 1;
     });

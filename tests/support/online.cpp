@@ -16,11 +16,12 @@ void ResetOnlineState() {
     LoginPassword = "secret";
 }
 
-Scores ScoreRecord(int64_t score, int64_t timestamp) {
+Scores ScoreRecord(int64_t score, int64_t timestamp, const std::string& name, int32_t mode) {
     Scores r;
     r.Score = score;
     r.Timestamp = timestamp;
-    r.Name = "Flonder";
+    r.Name = name;
+    r.GameMode = mode;
     r.Best[1] = 3;
     return r;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// What the online tests share: a fresh start and a score record to upload.
+// What the online and score tests share: a fresh start, a score record, and a server's reply.
 
 #include <cstdint>
 #include <string>
@@ -12,8 +12,9 @@ namespace glimmet::test {
 // "flonder" with the password "secret".
 void ResetOnlineState();
 
-// A local record of table 0 by "Flonder", with Best[1] = 3 so that the Best values are seen to travel.
-Scores ScoreRecord(int64_t score, int64_t timestamp);
+// A record by `name` with the game mode field `mode` (0: table 0; negative: a row of the online table),
+// and Best[1] = 3 so that the Best values are seen to travel; every other field as a fresh record has it.
+Scores ScoreRecord(int64_t score, int64_t timestamp, const std::string& name = "Flonder", int32_t mode = 0);
 
 // A server's plain-text HTTP reply carrying `body`, headers ended by CR LF.
 std::string Reply(const std::string& body);

@@ -83,6 +83,21 @@ void Hold(int code, long from, long to) {
     ReleaseKey(code, AtFrame(Mark + to));
 }
 
+std::vector<DrawRecord> TitlePanels() {
+    std::vector<DrawRecord> panels;
+    for (const DrawRecord& d : DrawsOfKind(DrawKind::Rect))
+        if (d.y == 5 && d.h == static_cast<float>(ScreenH - 10)) panels.push_back(d);
+    return panels;
+}
+
+std::vector<size_t> SlideStarts(int restX) {
+    std::vector<size_t> starts;
+    std::vector<DrawRecord> panels = TitlePanels();
+    for (size_t i = 0; i < panels.size(); i++)
+        if (panels[i].x == static_cast<float>(restX + 775)) starts.push_back(i + 1);
+    return starts;
+}
+
 int RunProgramToEnd() {
     PressKey(KeyEscape, AtOnce());
     int code = UntilProcessEnd(RunProgram);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/draw_log.h"
 #include "support/temp_dir.h"
 
 namespace glimmet::test {
@@ -46,6 +47,16 @@ long FramesSinceMark();
 void Tap(int code, long frame);
 // Held from frame `from` to frame `to` (both counted from the mark).
 void Hold(int code, long from, long to);
+
+// Where the title panel comes to rest on the 800 x 600 display that the screen tests open.
+constexpr int TitlePanelX = 860;
+// The title panel in each frame drawn, from the draw log: its dark background is the only rectangle that
+// starts at y 5 and runs down to 5 above the bottom.
+std::vector<DrawRecord> TitlePanels();
+// The frames (counted from 1 in the draw log) that start the panel's slide-in: the first frame and the
+// first after each game, where the panel is drawn 775 to the right of `restX`, the left edge it comes
+// to rest at.
+std::vector<size_t> SlideStarts(int restX);
 
 // Runs the whole program in the current folder with Escape held from the start, so it leaves the title
 // screen on its first frame and the farewell screen after its release wait; returns the exit code.

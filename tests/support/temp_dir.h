@@ -20,7 +20,8 @@ class TempDir {
     std::string previous_;
 };
 
-// Whole-file helpers for tests: raw bytes in and out, and the lines as the program reads them.
+// Whole-file helpers for tests: raw bytes in and out (a missing file reads as empty), and a folder
+// made with its parents.
 std::string ReadBytes(const std::string& name);
 void WriteBytes(const std::string& name, const std::string& bytes);
 void MakeFolder(const std::string& name);

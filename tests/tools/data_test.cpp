@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,12 +21,7 @@ using tools::Image;
 
 const std::string Files = GLIMMET_RUN_DIR "/Files";
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using test::ReadBytes;
 
 Image Picture(const std::string& name) {
     Image img;
@@ -231,7 +225,7 @@ TEST(GameData, EffectsAreEquallyLoudInPlay) {
 }
 
 TEST(GameData, PatternFileHasEverySection) {
-    std::string text = Slurp(Files + "/291/music/demo.ini");
+    std::string text = ReadBytes(Files + "/291/music/demo.ini");
     for (const char* header : {"[DRUMS]", "[CHORDS]", "[BASS]", "[MELODY]", "[ACCOMPANY]"})
         EXPECT_NE(text.find(header), std::string::npos) << header;
     std::istringstream lines(text);
@@ -242,19 +236,20 @@ TEST(GameData, PatternFileHasEverySection) {
 }
 
 TEST(GameData, FontsAreCopiedWithTheirLicences) {
-    std::string credits = Slurp(Files + "/Common/credits.txt");
+    std::string credits = ReadBytes(Files + "/Common/credits.txt");
     for (const char* name : {"SVBasicManual", "November", "Blue Highway", "Acknowledge TT BRK"}) {
-        std::string font = Slurp(Files + "/Common/" + name + ".ttf");
+        std::string font = ReadBytes(Files + "/Common/" + name + ".ttf");
         ASSERT_GT(font.size(), 10000u) << name;
         std::string magic = font.substr(0, 4);
         EXPECT_TRUE(magic == std::string("\0\1\0\0", 4) || magic == "OTTO" || magic == "true") << name;
-        std::string licence = Slurp(Files + "/Common/" + std::string(name) + " licence.txt");
+        std::string licence = ReadBytes(Files + "/Common/" + std::string(name) + " licence.txt");
         EXPECT_NE(licence.find("Copyright"), std::string::npos) << name;
         EXPECT_NE(credits.find(std::string(name) + ".ttf"), std::string::npos) << name;
     }
     // Four different faces, not one file four times.
-    EXPECT_NE(Slurp(Files + "/Common/SVBasicManual.ttf"), Slurp(Files + "/Common/November.ttf"));
-    EXPECT_NE(Slurp(Files + "/Common/Blue Highway.ttf"), Slurp(Files + "/Common/Acknowledge TT BRK.ttf"));
+    EXPECT_NE(ReadBytes(Files + "/Common/SVBasicManual.ttf"), ReadBytes(Files + "/Common/November.ttf"));
+    EXPECT_NE(ReadBytes(Files + "/Common/Blue Highway.ttf"),
+              ReadBytes(Files + "/Common/Acknowledge TT BRK.ttf"));
 }
 
 // Running the tools again gives the same bytes.
@@ -269,9 +264,9 @@ TEST(GameData, ToolsAreDeterministic) {
          {"Common/icons.png", "Common/logo.png", "Common/Brindle.png", "Common/badgeget.wav", "291/gfx.png",
           "291/menu.png", "291/wall.png", "291/badges.png", "291/logo.png", "291/lev.png", "291/002.wav",
           "291/music/d3-2.wav", "291/music/demo.ini"}) {
-        std::string made = Slurp(Files + "/" + name);
+        std::string made = ReadBytes(Files + "/" + name);
         EXPECT_FALSE(made.empty()) << name;
-        EXPECT_TRUE(made == Slurp(std::string("again/") + name)) << name;
+        EXPECT_TRUE(made == ReadBytes(std::string("again/") + name)) << name;
     }
 }
 

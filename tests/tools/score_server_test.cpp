@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -70,12 +69,7 @@ class ServerProcess {
         port_ = 0;
     }
 
-    std::string Log() const {
-        std::ifstream file(log_);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    std::string Log() const { return test::ReadBytes(log_); }
     int port() const { return port_; }
     std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
 
@@ -99,11 +93,7 @@ std::string Exchange(int port, const std::string& request) {
     return text;
 }
 
-Scores Record(int64_t score, int64_t timestamp, int level = 0) {
-    Scores r = test::ScoreRecord(score, timestamp);
-    r.Level = level;
-    return r;
-}
+using test::ScoreRecord;
 
 class ScoreServer : public testing::Test {
   protected:
@@ -140,13 +130,13 @@ TEST_F(ScoreServer, RegistersANewNameAndChecksItsPassword) {
 
 TEST_F(ScoreServer, UploadShowsInTheTableAndSurvivesARestart) {
     ASSERT_TRUE(LoginToServer());
-    TopLocal = Record(4321, 1700000000);
+    TopLocal = ScoreRecord(4321, 1700000000);
     DropTableRows();
     DownloadTable(); // the table is empty: the best local score goes up
     EXPECT_EQ(UploadCount, 1);
     EXPECT_TRUE(OnlineList.empty());
     LoginPassword = "not mine";
-    EXPECT_EQ(SubmitScore(UploadPayload(Record(9999, 5))), "WRONG PASSWORD");
+    EXPECT_EQ(SubmitScore(UploadPayload(ScoreRecord(9999, 5))), "WRONG PASSWORD");
     LoginPassword = "secret";
 
     server.Stop();
@@ -174,7 +164,8 @@ TEST_F(ScoreServer, FiftyConcurrentUploadsLoseNothing) {
     ASSERT_TRUE(LoginToServer());
     std::vector<std::string> requests;
     for (int i = 0; i < 50; i++) {
-        Scores record = Record(1000 + i, 100 + i, 1 + i % 5); // ten uploads in each of five tables
+        Scores record = ScoreRecord(1000 + i, 100 + i);
+        record.Level = 1 + i % 5; // ten uploads in each of five tables
         requests.push_back("GET /tallix/scores.php?Week=291&Input=" + UploadPayload(record) +
                            " HTTP/1.0\nHost: " + server.host() + "\nUser-Agent: TolvarThttp/1.0\n\n\r\n");
     }
@@ -204,7 +195,7 @@ TEST_F(ScoreServer, FiftyConcurrentUploadsLoseNothing) {
 
 TEST_F(ScoreServer, TableHoldsTheBestThirtyInPairsOfLines) {
     ASSERT_TRUE(LoginToServer());
-    for (int i = 0; i < 35; i++) SubmitScore(UploadPayload(Record(10 * i, i)));
+    for (int i = 0; i < 35; i++) SubmitScore(UploadPayload(ScoreRecord(10 * i, i)));
     const std::string body = FetchTable("0");
     std::vector<std::string> lines;
     std::stringstream text(body);
