@@ -129,7 +129,7 @@ void LayerFigures(const char* driver) {
             DrawImg(walls[static_cast<size_t>(i)], (i % 4) * 512, (i / 4) * 512, 0, 1);
         SetScl(2);
         for (int i = 0; i < 900; i++) DrawImg(sprite, (i % 30) * 42, (i / 30) * 32, 0, 1);
-        SetBlendKind(2);
+        SetBlendKind(BlendShade);
         SetScl(1);
         for (int i = 0; i < 250; i++) DrawImg(shadow, (i * 41) % ScreenW, (i * 29) % ScreenH, 0, 1);
         ResetDraw();

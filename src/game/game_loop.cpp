@@ -202,10 +202,9 @@ int AnimatePlayer() {
     return f;
 }
 
-void DrawPlayer(int px, int py) {
+void DrawPlayer(int px, int py, int f) {
     ResetDraw();
     SetScl(2, 2);
-    int f = AnimatePlayer();
     if (Facing == 1) {
         DrawImg(TileSheet, px, py, f, 1);
     } else {
@@ -370,10 +369,10 @@ void GameFrame() {
     int py = (PlayerTY - CamY) * CellPixels + ViewTop() + PlayerOY;
     DrawCells();
     TakeTouchedCells(px, py);
-    DrawPlayer(px, py);
+    DrawPlayer(px, py, AnimatePlayer());
     DrawShield(px, py);
     CountDownShield();
-    FrameCount = (FrameCount + 1) % 576;
+    FrameCount = (FrameCount + 1) % FrameCountCycle;
     if (CameraArrived()) MovePlayer();
     CountDownClock();
     DrawTopLine();

@@ -13,10 +13,11 @@ namespace glimmet {
 // The best results of the level, slots 1..30; all 0 in this game.
 extern std::array<int, 31> LevelBest;
 
-constexpr int RoomW = 18;        // cells of one room across
-constexpr int RoomH = 13;        // and down
-constexpr int CellPixels = 64;   // a cell is a 32-pixel tile drawn at scale 2
-constexpr int GameFrames = 5400; // 90 seconds of clock
+constexpr int RoomW = 18;            // cells of one room across
+constexpr int RoomH = 13;            // and down
+constexpr int CellPixels = 64;       // a cell is a 32-pixel tile drawn at scale 2
+constexpr int GameFrames = 5400;     // 90 seconds of clock
+constexpr int FrameCountCycle = 576; // a multiple of the standing (36) and walking (24) cycles
 
 // The state of the game in play (all set by ResetGame).
 extern int GameBadges; // badges earned in this game; nothing sets one in this game
@@ -24,7 +25,7 @@ extern int Clock;      // frames left
 extern int Health;     // 0..100
 extern int ShieldTime; // frames of shield left
 extern int WarnAt;     // clock value of the next warning beep
-extern int FrameCount; // animation counter, modulo 576
+extern int FrameCount; // animation counter, modulo FrameCountCycle
 extern int BlinkArmed; // a blink is pending
 extern int WalkTime;   // frames of walking animation left
 extern int GroundTime; // frames during which a jump may start

@@ -44,8 +44,8 @@ class OnlinePage : public testing::Test {
         run.OpenScreen();
         WriteBytes("098.wav", Wav(22050, 1, 16, 2000));
         WriteBytes("099.wav", Wav(22050, 1, 16, 2000));
-        SfxSound[98] = LoadSound("098.wav");
-        SfxSound[99] = LoadSound("099.wav");
+        SfxSound[SfxMenu] = LoadSound("098.wav");
+        SfxSound[SfxMenuSecond] = LoadSound("099.wav");
         ResetOnlineState();
         ScoreServerHost = "127.0.0.1:1"; // nothing listens there unless a test starts a server
         OnlinePageOffered = 1;
