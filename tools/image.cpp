@@ -1,7 +1,6 @@
 #include "image.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace glimmet::tools {
 
@@ -66,12 +65,6 @@ bool ReadPng(const std::string& path, Image& img) {
         img.alpha[i] = static_cast<uint8_t>(AlphaOf(in.pixels[i]));
     }
     return true;
-}
-
-bool MakeFolders(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    return std::filesystem::is_directory(path, ec);
 }
 
 } // namespace glimmet::tools

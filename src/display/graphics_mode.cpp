@@ -6,7 +6,9 @@
 #include "base/state.h"
 #include "display/assets.h"
 #include "display/messages.h"
+#include "platform/display.h"
 #include "platform/files.h"
+#include "platform/pixmap.h"
 #include "platform/process.h"
 
 namespace glimmet {
@@ -127,6 +129,7 @@ void ApplyGraphics() {
     int depth = ChooseDepth();
     LogLine("\tResolution : " + std::to_string(DisplayW) + "x" + std::to_string(DisplayH) + "," +
             std::to_string(depth));
+    SetWindowIdentity(AppId, LoadPixmap("icon.png"));
     CrashMarkerPath = CurrentDir() + "/" + CrashMarker; // the game folder, wherever loading steps to
     WriteTextFile(CrashMarkerPath, {});
     if (!OpenDisplay(DisplayW, DisplayH, depth, 60, GameTitle)) EndWithoutDisplay();

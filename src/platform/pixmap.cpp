@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <png.h>
 
+#include "platform/files.h"
+
 namespace glimmet {
 
 namespace {
@@ -59,7 +61,7 @@ Pixmap CreatePixmap(int width, int height) {
 Pixmap LoadPixmap(const std::string& file) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) return Pixmap{};
+    if (!png_image_begin_read_from_file(&image, ReadablePath(file).c_str())) return Pixmap{};
     image.format = PNG_FORMAT_RGBA;
     long long count = static_cast<long long>(image.width) * image.height;
     if (image.width == 0 || image.height == 0 || count > MaxPixels) {
