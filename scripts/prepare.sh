@@ -14,6 +14,7 @@ GLIMMET_TEST_PACKAGES=(
   googletest libgtest-dev
   libmicrohttpd-dev libsqlite3-dev libsodium-dev
   xvfb xdotool libx11-dev
+  desktop-file-utils appstream lintian
 )
 
 # How ./run configures build/ the first time, and what it builds there: the game and its data only.

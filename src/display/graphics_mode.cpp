@@ -116,6 +116,7 @@ void ChooseDrawingArea() {
 }
 
 void ApplyGraphics() {
+    SetWindowIdentity(AppId, LoadPixmap("icon.png")); // before the video system first starts
     BuildModeList(ListDisplayModes());
     LogLine("");
     LogLine(BlockLine);
@@ -129,7 +130,6 @@ void ApplyGraphics() {
     int depth = ChooseDepth();
     LogLine("\tResolution : " + std::to_string(DisplayW) + "x" + std::to_string(DisplayH) + "," +
             std::to_string(depth));
-    SetWindowIdentity(AppId, LoadPixmap("icon.png"));
     CrashMarkerPath = CurrentDir() + "/" + CrashMarker; // the game folder, wherever loading steps to
     WriteTextFile(CrashMarkerPath, {});
     if (!OpenDisplay(DisplayW, DisplayH, depth, 60, GameTitle)) EndWithoutDisplay();

@@ -1,6 +1,7 @@
 #include "platform/display.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/area.h"
 #include "platform/draw_log.h"
@@ -208,9 +209,9 @@ bool FullscreenModeExists(int width, int height, int depth) {
 }
 
 void SetWindowIdentity(const std::string& windowClass, const Pixmap& icon) {
-    // Read by SDL when it creates a window.
-    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", windowClass.c_str());
-    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", windowClass.c_str());
+    // Read by SDL from the environment when the video system starts; a value the user set stands.
+    setenv("SDL_VIDEO_X11_WMCLASS", windowClass.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass.c_str(), 0);
     WindowIcon = icon;
 }
 

@@ -42,8 +42,12 @@ std::string EncodeLines(const std::vector<std::string>& lines) {
 } // namespace
 
 void SetDataFolder(const std::string& playerRoot, const std::string& dataRoot) {
-    PlayerRoot = playerRoot;
-    DataRoot = dataRoot;
+    // In plain form, so that paths below them compare part by part ("bin/../share" is "share").
+    auto plain = [](const std::string& path) {
+        return path.empty() ? path : std::filesystem::path(path).lexically_normal().string();
+    };
+    PlayerRoot = plain(playerRoot);
+    DataRoot = plain(dataRoot);
 }
 
 std::string ReadablePath(const std::string& name) {

@@ -151,7 +151,7 @@ TEST(Folders, NamesMissingFromThePlayersFolderAreReadFromTheData) {
     WriteBytes("player/Files/291/both.txt", "player");
     WriteBytes("data/Files/Common/font.ttf", "data");
     WriteBytes("secret.txt", "outside");
-    SetDataFolder(dir.path() + "/player", dir.path() + "/data");
+    SetDataFolder(dir.path() + "/player", dir.path() + "/player/../data"); // as an install names it
     ASSERT_TRUE(ChangeDir("player/Files/291"));
     const std::string data = dir.path() + "/data/Files/";
     struct Case {
