@@ -99,12 +99,6 @@ bool HoldsFilesFolder(const std::string& folder) {
     return !folder.empty() && FileType(folder + "/Files") == FileKind::Folder;
 }
 
-// The player's folder of an installed game, with the Files folder and the game folder below it.
-// Returns false when it cannot be made.
-bool MakePlayerFolder(const std::string& root) {
-    return MakeFolders(root + "/Files/" + GameFolderName());
-}
-
 } // namespace
 
 std::string EnterPlayerFolder() {
@@ -116,7 +110,9 @@ std::string EnterPlayerFolder() {
     const std::string data = program + "/" + InstalledDataFromProgram;
     if (!HoldsFilesFolder(data)) return CurrentDir(); // the current folder holds Files/, as in the tests
     const std::string player = PlayerDataHome() + "/" + AppFolderName;
-    if (!MakePlayerFolder(player) || !ChangeDir(player)) {
+    // The player's folder has every folder of the data, so that the program steps through it as
+    // through a run folder.
+    if (!MirrorFolders(data, player) || !ChangeDir(player)) {
         // Nothing can be kept: the data itself is the current folder, and every write fails and says so.
         ChangeDir(data);
         return data;

@@ -93,6 +93,17 @@ bool MakeFolders(const std::string& path) {
     return std::filesystem::is_directory(path, error);
 }
 
+bool MirrorFolders(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    bool made = MakeFolders(to);
+    for (fs::recursive_directory_iterator it(from, error), end; made && !error && it != end;
+         it.increment(error))
+        if (it->is_directory(error))
+            made = MakeFolders(to + "/" + fs::relative(it->path(), from, error).string());
+    return made && !error;
+}
+
 bool FolderWritable(const std::string& path) {
     return access(path.c_str(), W_OK | X_OK) == 0;
 }

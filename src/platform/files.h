@@ -34,6 +34,8 @@ bool DeleteFile(const std::string& name);
 bool ChangeDir(const std::string& path);
 std::string CurrentDir();
 bool MakeFolders(const std::string& path); // the folder and every missing folder above it
+// Every folder below `from` made below `to` as well (the files are not copied); false when one cannot be.
+bool MirrorFolders(const std::string& from, const std::string& to);
 bool FolderWritable(const std::string& path);
 std::string ProgramFolder();  // the folder of the running program, or empty when it cannot be told
 std::string PlayerDataHome(); // $XDG_DATA_HOME, or ~/.local/share when it is unset or not absolute

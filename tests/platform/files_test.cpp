@@ -175,6 +175,9 @@ TEST(Folders, NamesMissingFromThePlayersFolderAreReadFromTheData) {
     EXPECT_EQ(ReadTextLines("gfx.png")->front(), "mine");
     ChangeDir(dir.path());
     EXPECT_EQ(ReadablePath("gfx.png"), "gfx.png") << "outside the player's folder";
+    ASSERT_TRUE(MirrorFolders(dir.path() + "/data", dir.path() + "/fresh"));
+    EXPECT_EQ(FileType("fresh/Files/Common"), FileKind::Folder);
+    EXPECT_EQ(FileType("fresh/Files/291/gfx.png"), FileKind::None) << "folders only, no files";
     SetDataFolder("", "");
     ChangeDir("player/Files/291");
     EXPECT_EQ(ReadablePath("../Common/font.ttf"), "../Common/font.ttf");
