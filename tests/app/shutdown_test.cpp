@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "platform/clock.h"
 #include "platform/draw_log.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/input_script.h"
 #include "platform/keys.h"
+#include "scores/score_file.h"
 #include "support/screen.h"
 
 namespace glimmet {
@@ -40,6 +45,35 @@ TEST_F(Farewell, WritesEverythingAndShowsTheScreenUntilAKeyAfterAQuickRelease) {
     EXPECT_TRUE(FileExists(run.FilesPath() + "/Setup.ini"));
     EXPECT_TRUE(FileExists(run.FilesPath() + "/291/nuscores.dat"));
     EXPECT_EQ(run.Log().back(), "Play again, soon!!");
+}
+
+// What could not be saved is said on the farewell screen, under the rest.
+TEST_F(Farewell, SaysWhatCouldNotBeSaved) {
+    struct Case {
+        bool setupBlocked, scoresUnread;
+        const char* said;
+    };
+    const Case cases[] = {
+        {false, false, nullptr},
+        {true, false, "Your settings could not be saved"},
+        {false, true, "Your scores could not be saved"},
+        {true, true, "Your settings and scores could not be saved"},
+    };
+    for (const Case& c : cases) {
+        run.OpenScreen(); // the shutdown closed the last one
+        std::filesystem::remove_all(run.FilesPath() + "/Setup.ini");
+        if (c.setupBlocked) MakeFolder(run.FilesPath() + "/Setup.ini"); // nothing can be renamed over it
+        ScoreFileUnreadable = c.scoresUnread; // a score file that could not be read is left alone
+        PressKey(KeySpace, AtTime(Millis() + 2500));
+        RecordDraws(true);
+        CloseAndTime();
+        for (const char* text : {"Your settings could not be saved", "Your scores could not be saved",
+                                 "Your settings and scores could not be saved"})
+            EXPECT_EQ(TextDrawn(text), c.said != nullptr && std::string(text) == c.said) << text;
+        RecordDraws(false);
+        ResetInput();
+        ClearScript();
+    }
 }
 
 TEST_F(Farewell, EscapeHeldOnEndsAfterTheReleaseWait) {
