@@ -63,9 +63,9 @@ void DrawFarewell(const std::string& failure) {
         SetCol(static_cast<float>(line.r), static_cast<float>(line.g), static_cast<float>(line.b), 1);
         DrawTxt(40, ScreenH / 2 + line.dy, line.text, 0, 0);
     }
-    if (!failure.empty()) {
+    if (!failure.empty()) { // at the top, where every shape of drawing area has room for it
         SetCol(255, 120, 120, 1);
-        DrawTxt(40, ScreenH / 2 + 430, failure, 0, 0);
+        DrawTxt(ScreenW / 2, 40, failure, 1, 1);
     }
     FlushDrawing();
     PresentFrame(false);

@@ -195,8 +195,13 @@ play_and_quit_game() {
 # Backspaces: two that land in one slow frame count once, and more than the name has do no harm. A frame
 # takes one typed character and then one Backspace, and Return ends the entry with what is typed so far:
 # so a pause lets a slow frame finish the erasing before the first key, and the typing before Return.
+# On a loaded machine the name entry may open only after the first Backspaces (they are then lost), so
+# the erasing is done twice, a second apart.
 name_game() {
-  tap BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+  local erase=(BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace)
+  tap "${erase[@]}"
+  sleep 1
+  tap "${erase[@]}"
   sleep 1
   tap "$@"
   sleep 1
