@@ -174,6 +174,48 @@ TEST_F(Game, JumpWorksWithinFourteenFramesOfTheLastFloor) {
     }
 }
 
+// One frame in which a sideways step carries the player from cell 20 into cell 21 while it falls,
+// stands or rises: every rule after the step reads the cells around cell 21, the one it is in now.
+TEST_F(Game, RulesAfterACellCrossingReadTheNewCellsNeighbours) {
+    struct Case {
+        const char* what;
+        int floorCol;   // the only floor cell, under row 20 (-1: none)
+        int ceilingCol; // the only ceiling cell, over row 20 (-1: none)
+        int oy, fallSpeed, groundTime;
+        int wantOY, wantFallSpeed, wantGroundTime;
+    };
+    const Case cases[] = {
+        // Lands on the new cell's floor at once, instead of sinking 18 pixels into it.
+        {"landing on the floor of the cell just entered", 21, -1, 2, 128, 0, 0, 5, 15},
+        {"landing from above on the floor of the cell just entered", 21, -1, -10, 128, 0, 0, 5, 15},
+        // Walking off an edge: the floor is behind, so no landing and no fresh ground time.
+        {"walking off the edge of a floor", 20, -1, 0, 5, 15, 0, 10, 14},
+        // Rising under the ceiling of the cell just entered: stopped by it.
+        {"rising under the ceiling of the cell just entered", -1, 21, -10, -128, 0, -10, -123, 0},
+        // Rising out from under a ceiling: it no longer holds the player back.
+        {"rising out from under a ceiling", -1, 20, -10, -128, 0, -26, -123, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FloorArena(20, 20);
+        for (int x = 0; x < 100; ++x) SetArenaCell(x, 21, CellEmpty);
+        if (c.floorCol >= 0) SetArenaCell(c.floorCol, 21, CellWall);
+        if (c.ceilingCol >= 0) SetArenaCell(c.ceilingCol, 19, CellWall);
+        PlayerOX = 32;
+        PlayerOY = c.oy;
+        FallSpeed = c.fallSpeed;
+        GroundTime = c.groundTime;
+        JumpLatch = 1;
+        Step({KeyArrowRight});
+        EXPECT_EQ(PlayerTX, 21);
+        EXPECT_EQ(PlayerOX, -24);
+        EXPECT_EQ(PlayerTY, 20);
+        EXPECT_EQ(PlayerOY, c.wantOY);
+        EXPECT_EQ(FallSpeed, c.wantFallSpeed);
+        EXPECT_EQ(GroundTime, c.wantGroundTime);
+    }
+}
+
 TEST_F(Game, HealthZeroSurvivesAndTheNextHitEndsEvenAfterAGlimmet) {
     FloorArena(20, 20);
     Health = 20;
