@@ -78,6 +78,7 @@ void CloseProgram() {
     RemoveCrashMarker(); // a quit while the display opens is not a crash
     ShowPointer(true);
     SaveSetup();
+    AddPendingScore(); // a game whose name was being entered is kept under the name typed so far
     SaveScores();
     LogLine("Closing Up");
     LogLine("");

@@ -440,8 +440,12 @@ void RunGameFrames() {
 void FinishGame() {
     SleepMs(1500);
     PlayState = 0;
+    // Pending while the name is entered: a program closed meanwhile keeps it (see CloseProgram).
+    PendingScore = GameRecord();
+    PendingScoreSet = true;
     EnterName();
-    AddScore(GameRecord());
+    PendingScore = GameRecord(); // dated when the name is confirmed, as a record always is
+    AddPendingScore();
     // Kept on disk at once, so a crash or a killed process later in the run loses no game.
     SaveScores();
 }

@@ -10,9 +10,11 @@
 #include <set>
 #include <string>
 
+#include "app/shutdown.h"
 #include "base/state.h"
 #include "display/assets.h"
 #include "display/frame.h"
+#include "display/hooks.h"
 #include "display/toolkit.h"
 #include "game/level.h"
 #include "game/score_popups.h"
@@ -23,6 +25,7 @@
 #include "platform/input.h"
 #include "platform/input_script.h"
 #include "platform/keys.h"
+#include "platform/process.h"
 #include "scores/score_file.h"
 #include "support/screen.h"
 
@@ -371,6 +374,34 @@ TEST_F(Game, TheEndPictureGoesOverTheLastFrameShownUnderFrameskip) {
     Setting[SettingFrameskip] = 0;
     SkipDraw = 0;
     SkipRasterising(true);
+}
+
+// The window closed (or SIGTERM, which arrives as the same request) while the name is entered: the
+// game just played is kept under the name typed so far and reaches the score file with the rest.
+TEST_F(Game, ClosingDuringTheNameEntryKeepsTheGameUnderTheNameTypedSoFar) {
+    Hooks.closeProgram = CloseProgram; // as the program installs it
+    FloorArena(20, 20);
+    PlayerName = "Ada";
+    Clock = 0; // the next frame is the last
+    GameScore = 1234;
+    RunGameFrames();
+    ASSERT_EQ(EndReason, EndSpent);
+    const int entry = Millis() + 1500; // the name entry starts after the pause
+    TypeText("Zo", AtTime(entry + 100));
+    RequestClose(AtTime(entry + 400));
+    PressKey(KeySpace, AtTime(entry + 5000)); // leaves the farewell screen
+    EXPECT_EQ(UntilProcessEnd(FinishGame), 0);
+    Hooks.closeProgram = nullptr;
+    ASSERT_EQ(ScoreList.size(), 1u);
+    EXPECT_EQ(ScoreList[0].Name, "AdaZo");
+    EXPECT_EQ(ScoreList[0].Score, 1234);
+    EXPECT_FALSE(PendingScoreSet);
+    ScoreList.clear();
+    LoadScores(); // as the next start reads the file
+    ASSERT_EQ(ScoreList.size(), 1u);
+    EXPECT_EQ(ScoreList[0].Name, "AdaZo");
+    EXPECT_EQ(ScoreList[0].Score, 1234);
+    ScoreList.clear();
 }
 
 class WholeGame : public Game {
