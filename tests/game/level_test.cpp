@@ -148,6 +148,31 @@ TEST(LevelBuild, SamePictureSameArena) {
     EXPECT_TRUE(first == Arena);
 }
 
+// The level file saved with colour chunks (a gamma of 1.0, primaries, sRGB, an ICC profile) or with
+// 16-bit samples builds the same arena as the plain one: cells come from the stored colour values.
+TEST(LevelBuild, ColourChunksAndSixteenBitSamplesLeaveTheArenaAlone) {
+    test::TempDir dir;
+    TextPicture pic = Fixture();
+    tools::Image img = tools::MakeImage(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) tools::PutPixel(img, x, y, pic(x, y));
+    ASSERT_TRUE(tools::WritePng("plain.png", img, false));
+    BuildLevelFromPicture("plain.png");
+    const std::string plain = DescribeArena(32, 24);
+    const tools::PngForm forms[] = {
+        {tools::PngLayout::Rgba8, false, true, false, false, false},
+        {tools::PngLayout::Rgba8, false, true, true, false, false},
+        {tools::PngLayout::Rgba8, false, false, false, true, true},
+        {tools::PngLayout::Rgb16, false, false, false, false, false},
+        {tools::PngLayout::Palette8, true, true, false, false, false},
+    };
+    for (const tools::PngForm& form : forms) {
+        ASSERT_TRUE(tools::WritePngAs("tagged.png", img, form)) << "layout " << static_cast<int>(form.layout);
+        BuildLevelFromPicture("tagged.png");
+        EXPECT_EQ(DescribeArena(32, 24), plain) << "layout " << static_cast<int>(form.layout);
+    }
+}
+
 TEST(LevelBuild, EveryYellowPixelTakesOneDraw) {
     TextPicture pic = Fixture();
     int yellow = 0;
