@@ -404,6 +404,31 @@ TEST_F(Game, ClosingDuringTheNameEntryKeepsTheGameUnderTheNameTypedSoFar) {
     ScoreList.clear();
 }
 
+// "Quit" in the pause menu: the end picture goes over the game as it was when the menu opened, not
+// over the menu's moving picture. A part of the room away from the player and the title is compared.
+TEST_F(Game, TheEndPictureAfterQuitGoesOverTheLastGameFrame) {
+    SkipRasterising(false);
+    FloorArena(20, 20);
+    for (int x = 24; x < 34; x += 2) SetArenaCell(x, 17, CellLedge); // something to see in the room
+    for (int i = 0; i < 3; ++i) Step();
+    const Pixmap before = GrabScreen(600, 80, 180, 160);
+    PlayState = 1; // Escape pauses
+    Clock = 300;   // a failure ends on the clock soon
+    MarkFrame();
+    Tap(KeyEscape, 1);
+    Hold(KeyArrowUp, 8, 10); // "Quit"
+    PressKey(KeyEscape, AtFrame(FrameMark() + 16));
+    ReleaseKey(KeyEscape, AtTime(Millis() + 2000));
+    RunGameFrames();
+    ASSERT_EQ(EndReason, EndQuit);
+    const Pixmap after = GrabScreen(600, 80, 180, 160);
+    ASSERT_EQ(after.pixels.size(), before.pixels.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < before.pixels.size(); ++i) differ += before.pixels[i] != after.pixels[i];
+    EXPECT_EQ(differ, 0u);
+    SkipRasterising(true);
+}
+
 class WholeGame : public Game {
   protected:
     void SetUp() override {
