@@ -100,8 +100,8 @@ bool IsRock(char block) {
 
 // A fixed scramble of a block's place, so each cave has its own floor and holes.
 int BlockHash(int bx, int by, int salt) {
-    uint32_t h = static_cast<uint32_t>(bx * 73856093) ^ static_cast<uint32_t>(by * 19349663) ^
-                 static_cast<uint32_t>(salt * 83492791);
+    uint32_t h = static_cast<uint32_t>(bx) * 73856093u ^ static_cast<uint32_t>(by) * 19349663u ^
+                 static_cast<uint32_t>(salt) * 83492791u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
