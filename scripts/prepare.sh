@@ -8,12 +8,14 @@ GLIMMET_PACKAGES=(
   fonts-dejavu-core fonts-roboto-unhinted fonts-league-spartan fonts-sixtyfour
 )
 # What ./test needs on top: GoogleTest, clang for the sanitizer build, the score server's libraries, an
-# X server, xdotool and Xlib (for a window manager's close request) for end to end.
+# X server, xdotool and Xlib (for a window manager's close request) for end to end, and the validators
+# of the install's desktop entry, metainfo and Debian package.
 GLIMMET_TEST_PACKAGES=(
   clang libclang-rt-14-dev
   googletest libgtest-dev
   libmicrohttpd-dev libsqlite3-dev libsodium-dev
   xvfb xdotool libx11-dev
+  desktop-file-utils appstream lintian
 )
 
 # How ./run configures build/ the first time, and what it builds there: the game and its data only.

@@ -15,14 +15,15 @@ inline Colour Snow() {
     return Col(0xF4F8FF);
 }
 
-Image TileSheet();     // gfx.png: 10 x 10 frames of 32 x 32
-Image IconStrip();     // icons.png: 8 x 8 frames of 16 x 16
-Image MenuArt();       // menu.png: 4 frames of 64 x 64 in a row
-Image BadgeStrip();    // badges.png: 4 x 4 frames of 64 x 64
-Image Backdrop();      // wall.png: 512 x 512, repeats without seams
-Image TitleLogo();     // the game's title
-Image FrameworkLogo(); // the framework's logo
-Image SiteLogo();      // the site logo
+Image TileSheet();       // gfx.png: 10 x 10 frames of 32 x 32
+Image IconStrip();       // icons.png: 8 x 8 frames of 16 x 16
+Image MenuArt();         // menu.png: 4 frames of 64 x 64 in a row
+Image BadgeStrip();      // badges.png: 4 x 4 frames of 64 x 64
+Image Backdrop();        // wall.png: 512 x 512, repeats without seams
+Image TitleLogo();       // the game's title
+Image FrameworkLogo();   // the framework's logo
+Image SiteLogo();        // the site logo
+Image AppIcon(int size); // the game's icon, size x size
 
 // Frame k of a strip of frames fw x fh laid out `across` per row.
 void PutFrame(Image& strip, int k, int across, const Image& frame);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <filesystem>
 #include <png.h>
 #include <zlib.h>
 
@@ -230,12 +229,6 @@ bool ReadPng(const std::string& path, Image& img) {
         img.alpha[i] = static_cast<uint8_t>(AlphaOf(in.pixels[i]));
     }
     return true;
-}
-
-bool MakeFolders(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    return std::filesystem::is_directory(path, ec);
 }
 
 } // namespace glimmet::tools

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/pixmap.h"
 
 namespace glimmet::tools {
@@ -57,6 +58,6 @@ bool WritePngAs(const std::string& path, const Image& img, const PngForm& form);
 bool ReadPng(const std::string& path, Image& img); // false (and an empty image) on any failure
 
 // Creates the folder and its parents; true when it exists afterwards.
-bool MakeFolders(const std::string& path);
+using glimmet::MakeFolders;
 
 } // namespace glimmet::tools

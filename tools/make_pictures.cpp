@@ -27,6 +27,11 @@ int main(int argc, char** argv) {
         {game + "/badges.png", BadgeStrip},    {game + "/wall.png", Backdrop},
     };
     int status = 0;
+    // The window's icon.
+    if (!WritePng(game + "/icon.png", AppIcon(64))) {
+        std::fprintf(stderr, "make_pictures: cannot write %s/icon.png\n", game.c_str());
+        status = 1;
+    }
     for (const Out& o : outs) {
         if (!WritePng(o.path, o.draw())) {
             std::fprintf(stderr, "make_pictures: cannot write %s\n", o.path.c_str());

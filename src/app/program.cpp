@@ -1,5 +1,8 @@
 #include "app/program.h"
 
+#include <cstdio>
+#include <string>
+
 #include "app/online_page.h"
 #include "app/setup_file.h"
 #include "app/shutdown.h"
@@ -23,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/process.h"
 #include "scores/hiscore_tables.h"
 #include "scores/score_file.h"
 #include "scores/scramble.h"
@@ -65,7 +69,7 @@ void CreateTables() {
 
 void InstallDisplayHooks() {
     Hooks.drawPopups = DrawOres;
-    Hooks.saveSetup = SaveSetup;
+    Hooks.saveSetup = [] { SaveSetup(); };
     Hooks.loadScores = LoadScoresOnce;
     Hooks.closeProgram = CloseProgram;
 }
@@ -76,10 +80,63 @@ void PrepareProgram() {
     BuildDefaultKey();
 }
 
-void OpenFilesFolder() {
+bool OpenFilesFolder() {
     ChangeDir("Files/");
     FilesFolder = CurrentDir();
-    OpenLog();
+    return OpenLog();
+}
+
+namespace {
+
+// The program's own name for its folders: share/glimmet in an install, and the player's folder.
+const std::string AppFolderName = "glimmet";
+
+std::string GameName() {
+    return TitleLine1 + " " + TitleLine2;
+}
+
+bool HoldsFilesFolder(const std::string& folder) {
+    return !folder.empty() && FileType(folder + "/Files") == FileKind::Folder;
+}
+
+} // namespace
+
+std::string EnterPlayerFolder() {
+    const std::string program = ProgramFolder();
+    if (HoldsFilesFolder(program)) {
+        ChangeDir(program);
+        return program;
+    }
+    const std::string data = program + "/" + InstalledDataFromProgram;
+    if (!HoldsFilesFolder(data)) return CurrentDir(); // the current folder holds Files/, as in the tests
+    const std::string player = PlayerDataHome() + "/" + AppFolderName;
+    // The player's folder has every folder of the data, so that the program steps through it as
+    // through a run folder.
+    if (!MirrorFolders(data, player) || !ChangeDir(player)) {
+        // Nothing can be kept: the data itself is the current folder, and every write fails and says so.
+        ChangeDir(data);
+        return data;
+    }
+    SetDataFolder(CurrentDir(), data);
+    return CurrentDir();
+}
+
+bool ClaimPlayerFolder(const std::string& root) {
+    if (LockUntilExit("Files/" + std::string(LockFileName)) != LockState::Taken) return true;
+    std::fprintf(stderr, "%s is already running; its files are in %s/Files\n", GameName().c_str(),
+                 root.c_str());
+    return false;
+}
+
+void SayUnwritableFiles(bool logOpen) {
+    const std::string games = FilesFolder + "/" + GameFolderName();
+    if (FolderWritable(FilesFolder) && FolderWritable(games)) return;
+    const std::string why = FilesFolder + " cannot be written: settings, scores and screenshots are not kept";
+    if (logOpen)
+        LogLine("\t" + why);
+    else
+        std::fprintf(stderr, "%s: %s\n", GameName().c_str(), why.c_str());
+    AddMessage("Files cannot be saved here", 1);
 }
 
 // The screens, each a loop of its own that ends its frames with ShowFrame (the frame step, which also
@@ -90,11 +147,16 @@ void OpenFilesFolder() {
 //   game            PlayGame: the arena against the clock, then the name entry
 //   farewell        CloseProgram: the files written, a last screen until an input
 void RunProgram() {
+    const std::string root = EnterPlayerFolder();
+    if (!ClaimPlayerFolder(root)) EndProcess(1);
     PrepareProgram();
     ShowPointer(false);
     JoystickCensus();
 
-    OpenFilesFolder();
+    bool logOpen = OpenFilesFolder();
+    if (!logOpen)
+        std::fprintf(stderr, "%s: the debug log %s/Debug.txt cannot be written\n", GameName().c_str(),
+                     FilesFolder.c_str());
     WriteLogHeader();
     AudioDriverNames = AudioDriverList();
     LoadSetup();
@@ -105,6 +167,7 @@ void RunProgram() {
 
     int loadingStart = Millis();
     ApplyGraphics();
+    SayUnwritableFiles(logOpen);
     LogLine("Finished Loading");
     // The last loading frame stays on screen for at least 2.5 seconds from the start of loading.
     while (Millis() < loadingStart + 2500) SleepMs(5);

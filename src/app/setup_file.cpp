@@ -145,13 +145,15 @@ void LoadSetup() {
     LogLine("");
 }
 
-void SaveSetup() {
+bool SaveSetup() {
     // The file goes to the Files folder the program started from (one step up from the game folder),
     // and we come back to exactly the folder we left.
     std::string here = CurrentDir();
     EnterFilesFolder();
-    if (!WriteTextFile("Setup.ini", SetupLines())) LogLine("\tSetup.ini could not be written");
+    bool saved = WriteTextFile("Setup.ini", SetupLines());
+    if (!saved) LogLine("\tSetup.ini could not be written");
     ChangeDir(here);
+    return saved;
 }
 
 } // namespace glimmet

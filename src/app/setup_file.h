@@ -4,6 +4,6 @@
 namespace glimmet {
 
 void LoadSetup(); // with the Files folder current; reads the file and chooses the audio driver
-void SaveSetup(); // with the game folder current; rewrites ../Setup.ini and comes back
+bool SaveSetup(); // with the game folder current; rewrites ../Setup.ini and comes back; false on failure
 
 } // namespace glimmet

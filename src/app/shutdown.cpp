@@ -17,6 +17,8 @@
 #include "platform/process.h"
 #include "scores/score_file.h"
 
+#include <string>
+
 namespace glimmet {
 
 namespace {
@@ -38,7 +40,15 @@ constexpr FarewellLine FarewellLines[] = {
     {380, 180, 255, 255, "Feedback is King"},
 };
 
-void DrawFarewell() {
+// Said under the farewell text when this run's settings or records are not on disk.
+std::string SaveFailureText(bool setupSaved, bool scoresSaved) {
+    if (!setupSaved && !scoresSaved) return "Your settings and scores could not be saved";
+    if (!setupSaved) return "Your settings could not be saved";
+    if (!scoresSaved) return "Your scores could not be saved";
+    return "";
+}
+
+void DrawFarewell(const std::string& failure) {
     ClearScreen();
     BeginFrame(1);
     DrawBackdrop();
@@ -52,6 +62,10 @@ void DrawFarewell() {
     for (const FarewellLine& line : FarewellLines) {
         SetCol(static_cast<float>(line.r), static_cast<float>(line.g), static_cast<float>(line.b), 1);
         DrawTxt(40, ScreenH / 2 + line.dy, line.text, 0, 0);
+    }
+    if (!failure.empty()) {
+        SetCol(255, 120, 120, 1);
+        DrawTxt(40, ScreenH / 2 + 430, failure, 0, 0);
     }
     FlushDrawing();
     PresentFrame(false);
@@ -77,16 +91,16 @@ void WaitForFarewellInput() {
 void CloseProgram() {
     RemoveCrashMarker(); // a quit while the display opens is not a crash
     ShowPointer(true);
-    SaveSetup();
+    bool setupSaved = SaveSetup();
     AddPendingScore(); // a game whose name was being entered is kept under the name typed so far
-    SaveScores();
+    bool scoresSaved = SaveScores();
     LogLine("Closing Up");
     LogLine("");
     LogLine("Bye!");
     LogLine("");
     LogLine("Play again, soon!!");
     if (DisplayIsOpen()) {
-        DrawFarewell();
+        DrawFarewell(SaveFailureText(setupSaved, scoresSaved));
         WaitForFarewellInput();
     }
     CloseDisplay();

@@ -4,9 +4,10 @@ namespace glimmet {
 
 TextWriter LogFile;
 
-void OpenLog() {
+bool OpenLog() {
     CloseTextWriter(LogFile);
     LogFile = OpenTextWriter("Debug.txt");
+    return LogFile.file != nullptr;
 }
 
 void LogLine(const std::string& text) {

@@ -12,6 +12,8 @@ constexpr int WeekNumber = 291;
 inline const std::string TitleLine1 = "Flonder's";
 inline const std::string TitleLine2 = "Glimmet";
 constexpr int OnlineEnabled = 0;
+// The name desktops know the game by: its desktop entry, metainfo and icons, and its window's class.
+inline const std::string AppId = GLIMMET_APP_ID;
 
 // "#291 : Flonder's Glimmet": window title, log header, pause menu.
 extern std::string GameTitle;

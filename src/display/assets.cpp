@@ -109,6 +109,20 @@ void LoadFonts() {
                 styleFiles[style - 1], sizes[code] * f1, RowLimit(100 + (style - 1) * 10 + code));
 }
 
+// A picture or sound that is missing or damaged stays empty and the game goes on; the log says which.
+int Said(int handle, const std::string& file) {
+    if (handle == 0) LogLine("\tCould not load " + file);
+    return handle;
+}
+
+int Picture(const std::string& file, int flags) {
+    return Said(LoadImage(file, flags), file);
+}
+
+int Strip(const std::string& file, int w, int h, int first, int count, int flags) {
+    return Said(LoadAnimImage(file, w, h, first, count, flags), file);
+}
+
 // The first load shows the backdrop and plays the badge sound once while the rest loads.
 void StartupSound() {
     BeginFrame(1);
@@ -130,7 +144,7 @@ void LoadSoundEffects() {
         if (!FileExists(file)) continue;
         LogLine("\tSFX(" + std::to_string(n) + ")");
         FreeSound(SfxSound[static_cast<size_t>(n)]);
-        SfxSound[static_cast<size_t>(n)] = LoadSound(file);
+        SfxSound[static_cast<size_t>(n)] = Said(LoadSound(file), file);
     }
 }
 
@@ -162,20 +176,20 @@ void LoadCommonAssets() {
     LogLine("\tDefault Fonts");
     LoadFonts();
     LogLine("\tDefault Icons");
-    IconsSmooth = LoadAnimImage("icons.png", 16, 16, 0, 64, MaskedFiltered);
-    Icons = LoadAnimImage("icons.png", 16, 16, 0, 64, ImageMasked);
+    IconsSmooth = Strip("icons.png", 16, 16, 0, 64, MaskedFiltered);
+    Icons = Strip("icons.png", 16, 16, 0, 64, ImageMasked);
     LogLine("\tLogos");
     bool series = TitleLine1.find("Reelworks 50") != std::string::npos;
-    FrameworkLogo = LoadImage(series ? "logo50.png" : "logo.png", MaskedFiltered);
-    SiteLogo = LoadImage("Brindle.png", MaskedFiltered);
+    FrameworkLogo = Picture(series ? "logo50.png" : "logo.png", MaskedFiltered);
+    SiteLogo = Picture("Brindle.png", MaskedFiltered);
     LogLine("\tBadgeGet");
     FreeSound(BadgeSound);
-    BadgeSound = LoadSound("badgeget.wav");
+    BadgeSound = Said(LoadSound("badgeget.wav"), "badgeget.wav");
     if (AssetsLoaded == 0) StartupSound();
     LogLine("");
     LogLine("Switching to Game Folder");
     ChangeDir(gameFolder);
-    BadgeImage = LoadAnimImage("badges.png", 64, 64, 0, 16, MaskedFiltered);
+    BadgeImage = Strip("badges.png", 64, 64, 0, 16, MaskedFiltered);
     LogLine("");
     LogLine("Loading Sound effects");
     LoadSoundEffects();
@@ -187,11 +201,11 @@ void LoadCommonAssets() {
 void LoadGameAssets() {
     EngineTest(60, 2);
     LoadInstruments();
-    TitleLogo = LoadImage("logo.png", MaskedFiltered);
-    MenuArtSmooth = LoadAnimImage("menu.png", 64, 64, 0, 4, MaskedFiltered);
-    MenuArt = LoadAnimImage("menu.png", 64, 64, 0, 4, ImageMasked);
-    TileSheet = LoadAnimImage("gfx.png", 32, 32, 0, 100, MaskedFiltered);
-    WallImage = LoadImage("wall.png", MaskedFiltered);
+    TitleLogo = Picture("logo.png", MaskedFiltered);
+    MenuArtSmooth = Strip("menu.png", 64, 64, 0, 4, MaskedFiltered);
+    MenuArt = Strip("menu.png", 64, 64, 0, 4, ImageMasked);
+    TileSheet = Strip("gfx.png", 32, 32, 0, 100, MaskedFiltered);
+    WallImage = Picture("wall.png", MaskedFiltered);
 }
 
 } // namespace glimmet

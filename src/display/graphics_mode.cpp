@@ -6,7 +6,9 @@
 #include "base/state.h"
 #include "display/assets.h"
 #include "display/messages.h"
+#include "platform/display.h"
 #include "platform/files.h"
+#include "platform/pixmap.h"
 #include "platform/process.h"
 
 namespace glimmet {
@@ -114,6 +116,7 @@ void ChooseDrawingArea() {
 }
 
 void ApplyGraphics() {
+    SetWindowIdentity(AppId, LoadPixmap("icon.png")); // before the video system first starts
     BuildModeList(ListDisplayModes());
     LogLine("");
     LogLine(BlockLine);

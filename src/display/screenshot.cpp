@@ -53,7 +53,7 @@ void TakeScreenshot() {
     LogLine("\tSaved Screenshot " + std::to_string(saved ? 1 : 0));
     LogLine("");
     ChangeDir(gameFolder);
-    AddMessage("Saved Screenshot", 1);
+    AddMessage(saved ? "Saved Screenshot" : "Screenshot could not be saved", 1);
 }
 
 } // namespace glimmet

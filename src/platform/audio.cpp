@@ -10,6 +10,7 @@
 
 #include "platform/audio_drivers.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/mixer.h"
 #include "platform/sanitizer.h"
 
@@ -197,7 +198,7 @@ void FitChunksToFile(std::vector<Uint8>& file) {
 
 // The whole file, or nothing when it cannot be read or is larger than any sound the game takes.
 bool ReadWavFile(const std::string& path, std::vector<Uint8>& file) {
-    SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_RWops* in = SDL_RWFromFile(ReadablePath(path).c_str(), "rb");
     if (in == nullptr) return false;
     Sint64 size = SDL_RWsize(in);
     bool ok = size > 0 && size <= MaxWavFileBytes;

@@ -1,6 +1,7 @@
 #include "platform/display.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/area.h"
 #include "platform/draw_log.h"
@@ -11,6 +12,10 @@
 namespace glimmet {
 
 RenderState Render;
+
+namespace {
+Pixmap WindowIcon;
+}
 
 const char* const BackendDrivers[3] = {"opengl", "opengles2", "software"};
 
@@ -82,6 +87,16 @@ void DestroyDisplayObjects() {
     Render = RenderState{};
 }
 
+void SetIconOf(SDL_Window* window) {
+    if (WindowIcon.width <= 0) return;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(WindowIcon.pixels.data(), WindowIcon.width, WindowIcon.height, 32,
+                                           WindowIcon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 // One attempt: a fresh window, a renderer of the given driver index (-1 = SDL's choice) and the frame
 // target. A failed attempt leaves nothing behind, so the next one starts clean.
 bool TryOpen(int driverIndex, bool wantsGl, int width, int height, int depth, int refresh,
@@ -92,6 +107,7 @@ bool TryOpen(int driverIndex, bool wantsGl, int width, int height, int depth, in
     Render.window = SDL_CreateWindow(Latin1ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (Render.window == nullptr) return false;
+    SetIconOf(Render.window);
     // The program may have hidden the pointer before the video system was up.
     SDL_ShowCursor(PointerShown() ? SDL_ENABLE : SDL_DISABLE);
     if (depth != 0) {
@@ -190,6 +206,13 @@ bool FullscreenModeExists(int width, int height, int depth) {
     for (const DisplayMode& mode : ListDisplayModes())
         if (mode.width == width && mode.height == height && mode.depth == depth) return true;
     return false;
+}
+
+void SetWindowIdentity(const std::string& windowClass, const Pixmap& icon) {
+    // Read by SDL from the environment when the video system starts; a value the user set stands.
+    setenv("SDL_VIDEO_X11_WMCLASS", windowClass.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass.c_str(), 0);
+    WindowIcon = icon;
 }
 
 void SelectBackend(int kind) {

@@ -43,6 +43,9 @@ int DisplayBackend();                          // 0..2 as above, -1 when closed 
 std::string DisplayRendererName();             // SDL's name of the renderer in use, "" when closed
 std::string VideoDriverName();                 // SDL's video driver while a display is open ("x11", "dummy")
 void SetWindowTitle(const std::string& title); // Latin-1 text
+// What window managers and task bars are told of every window opened from now on: its class (the app
+// id of the desktop entry, which they match it by) and its icon (none when the pixmap is empty).
+void SetWindowIdentity(const std::string& windowClass, const Pixmap& icon);
 
 // Sets the drawing area: from now on drawing coordinates and mouse positions are in width x height,
 // scaled to the display.

@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 
 #include "platform/draw.h"
+#include "platform/files.h"
 #include "platform/render_state.h"
 
 namespace glimmet {
@@ -73,7 +74,7 @@ FT_Face OpenFace(const std::string& file, int pixelSize) {
         return nullptr;
     }
     FT_Face face = nullptr;
-    if (FT_New_Face(Library, file.c_str(), 0, &face) != 0) return nullptr;
+    if (FT_New_Face(Library, ReadablePath(file).c_str(), 0, &face) != 0) return nullptr;
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
         FT_Done_Face(face);
         return nullptr;

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <png.h>
 
+#include "platform/files.h"
+
 namespace glimmet {
 
 namespace {
@@ -94,7 +96,7 @@ Pixmap CreatePixmap(int width, int height) {
 }
 
 Pixmap LoadPixmap(const std::string& file) {
-    std::FILE* in = std::fopen(file.c_str(), "rb");
+    std::FILE* in = std::fopen(ReadablePath(file).c_str(), "rb");
     if (in == nullptr) return Pixmap{};
     PngReader reader;
     reader.file = in;

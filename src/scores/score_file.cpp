@@ -152,15 +152,17 @@ void LoadScoresOnce() {
     if (!ScoresLoaded) LoadScores();
 }
 
-void SaveScores() {
+bool SaveScores() {
     if (ScoreFileUnreadable) {
         LogLine("\tnuscores.dat was not read, so it is left as it is");
-        return;
+        return false;
     }
     SortScores();
     std::vector<std::string> lines{Scramble(CredentialsText(), LoginKey)};
     for (const Scores& record : ScoreList) lines.push_back(Scramble(RecordText(record), ""));
-    if (!WriteTextFile(ScoreFile, lines)) LogLine("\tnuscores.dat could not be written");
+    bool saved = WriteTextFile(ScoreFile, lines);
+    if (!saved) LogLine("\tnuscores.dat could not be written");
+    return saved;
 }
 
 } // namespace glimmet

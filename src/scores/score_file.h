@@ -58,6 +58,6 @@ void LoadScores();
 // of this run and has been pruned, and the file is written only at shutdown. Reading the file again on
 // a display change would drop the new records and bring back the pruned ones.
 void LoadScoresOnce();
-void SaveScores();
+bool SaveScores(); // false when the records could not be written (or the file was left unread)
 
 } // namespace glimmet

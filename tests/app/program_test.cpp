@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/program.h"
 #include "base/debug_log.h"
+#include "display/messages.h"
 #include "online/http_client.h"
 #include "platform/clock.h"
 #include "platform/draw_log.h"
@@ -17,6 +19,7 @@
 #include "support/online.h"
 #include "support/screen.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace glimmet {
 namespace {
@@ -145,6 +148,32 @@ TEST_F(Program, RunsWithoutALogOrFolders) {
     EXPECT_TRUE(FileExists("nuscores.dat"));
     EXPECT_TRUE(FileExists("Setup.ini")); // written where it is read, not one folder up
     FilesFolder.clear();
+}
+
+// A Files folder the game cannot write to is said once on screen, and in the log, or on standard error
+// when there is no log; a writable one is not.
+TEST_F(Program, UnwritableFilesAreSaidOnScreenAndInTheLogOrOnStandardError) {
+    ASSERT_TRUE(OpenFilesFolder());
+    InitializeMessages();
+    SayUnwritableFiles(true);
+    EXPECT_TRUE(MessageList.empty()) << "a writable folder was said to be read-only";
+    namespace fs = std::filesystem;
+    fs::permissions(dir.path(), fs::perms::others_exec, fs::perm_options::add); // passable, not writable
+    int result = test::RunInReadOnlyFolder(FilesFolder, [] {
+        testing::internal::CaptureStderr();
+        SayUnwritableFiles(false);
+        const std::string said = testing::internal::GetCapturedStderr();
+        SayUnwritableFiles(true);
+        bool onScreen = MessageList.size() == 2 && MessageList[0].txt == "Files cannot be saved here";
+        return said.find(FilesFolder + " cannot be written") != std::string::npos && onScreen ? 0 : 1;
+    });
+    if (result == -1) GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(result, 0) << "not said on standard error and on screen";
+    std::vector<std::string> log = Log();
+    EXPECT_NE(
+        std::find(log.begin(), log.end(),
+                  "\t" + FilesFolder + " cannot be written: settings, scores and screenshots are not kept"),
+        log.end());
 }
 
 // A player's visit from start to end: loading, the title screen (held 3: the about page), the hiscore

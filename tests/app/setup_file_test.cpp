@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/setup_file.h"
 #include "base/debug_log.h"
 #include "base/state.h"
 #include "input/controls.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace glimmet {
 namespace {
@@ -200,12 +203,18 @@ TEST_F(SetupFile, OddValuesWriteSafely) {
 
 TEST_F(SetupFile, FailedWriteKeepsTheOldFileAndLogs) {
     WriteBytes("Setup.ini", "Width=1024\r\n");
-    test::MakeFolder("Setup.ini.tmp");
-    ChangeDir("291");
-    SaveSetup();
-    EXPECT_EQ(ReadBytes("../Setup.ini"), "Width=1024\r\n");
-    EXPECT_EQ(CurrentDir(), dir.path() + "/Files/291");
-    ChangeDir("..");
+    const std::string games = dir.path() + "/Files/291";
+    // Open to pass through, so that the unprivileged writer can come back to the game folder.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    int result = test::RunInReadOnlyFolder(dir.path() + "/Files", [&] {
+        ChangeDir("291");
+        bool saved = SaveSetup();
+        return !saved && CurrentDir() == games ? 0 : 1;
+    });
+    if (result == -1) GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(result, 0) << "SaveSetup reported a save, or did not come back to the game folder";
+    EXPECT_EQ(ReadBytes("Setup.ini"), "Width=1024\r\n");
     EXPECT_EQ(LogLines().back(), "\tSetup.ini could not be written");
 }
 

@@ -79,7 +79,7 @@ TEST_F(Screenshot, FailedWriteIsLoggedAndTheGameGoesOn) {
     TakeScreenshot();
     std::vector<std::string> log = run.Log();
     EXPECT_NE(std::find(log.begin(), log.end(), "\tSaved Screenshot 0"), log.end());
-    EXPECT_EQ(MessageList.back().txt, "Saved Screenshot");
+    EXPECT_EQ(MessageList.back().txt, "Screenshot could not be saved");
     EXPECT_EQ(CurrentDir(), run.dir.path() + "/Files/291");
 }
 

@@ -4,7 +4,7 @@
 # nuscores.dat (the game cut short is not recorded, the earlier records are kept), logs its last lines,
 # shows the farewell screen, which a close request also ends, and exits with status 0 and no crash.dat.
 # Usage: close_during_game.sh RUN_DIR ADD_SCORE DUMP_SCORES CLOSE_WINDOW
-# Exit 77 (skipped) without a test display or xdotool.
+# Exit 77 (skipped) without Xvfb or xdotool.
 set -u
 source "$(dirname "$0")/player.sh"
 skip_without_display
@@ -12,6 +12,7 @@ add_score=$(realpath "$2")
 dump_scores=$(realpath "$3")
 close_window=$(realpath "$4")
 enter_fresh_run_folder "$1"
+start_display
 
 # The two ways to end the program from outside.
 send_close_request() { "$close_window" "$wid"; }
@@ -27,10 +28,10 @@ end_during_game() {
   before=$(records)
   start_program
   wait_for_title
-  press Return # start a game
-  sleep 1.5    # the view slides to the first room
+  start_game
+  sleep 1.5 # the view slides to the first room
   press Right 0.5
-  kill -0 "$pid" 2>/dev/null || fail "the program ended during the game ($how)"
+  running || fail "the program ended during the game ($how)"
   rm -f Files/291/nuscores.dat # written again by the shutdown
   "$send" || fail "could not send the $how"
   wait_for_log "Play again, soon!!" || fail "the $how did not reach the farewell screen"

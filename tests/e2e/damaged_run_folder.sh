@@ -5,7 +5,7 @@
 # root; skipped with a message when it cannot drop its rights). The program must start, play a game,
 # quit from the title screen, keep every good record plus the new one, and log what it could not do.
 # Usage: damaged_run_folder.sh RUN_DIR ADD_SCORE DUMP_SCORES ONE_PIXEL_PNG
-# Exit 77 (skipped) without a test display or xdotool.
+# Exit 77 (skipped) without Xvfb or xdotool.
 set -u
 source "$(dirname "$0")/player.sh"
 skip_without_display
@@ -13,6 +13,7 @@ add_score=$(realpath "$2")
 dump_scores=$(realpath "$3")
 one_pixel=$(realpath "$4")
 enter_fresh_run_folder "$1"
+start_display
 
 # Missing and damaged assets.
 rm -f Files/291/003.wav Files/Common/badgeget.wav "Files/Common/Blue Highway.ttf"
@@ -53,10 +54,10 @@ fi
 start_program "${run_as[@]}"
 wait_for_title
 press F11 # a screenshot, which a read-only Files folder cannot take
-sleep 1
+wait_for_log $'\tSaved Screenshot [01]' || fail "F11 on the title screen was not handled"
 play_and_quit_game
 name_game D a m a g e d
-for _ in $(seq 1 50); do [ "$(records | wc -l)" -eq 4 ] && break; sleep 0.1; done
+wait_until 50 has_record_count 4
 quit_from_title
 [ "$status" -eq 0 ] || fail "exit status $status"
 

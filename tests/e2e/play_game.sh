@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
-# End to end: a whole game played by hand in the real program on the test X display, driven with
+# End to end: a whole game played by hand in the real program on an X display of its own, driven with
 # xdotool as a player would: Return on the title screen starts it, the player walks and jumps, the
 # pause menu's "Quit" ends it, a name is typed and confirmed. The record must be in nuscores.dat at
 # once: the program is killed with SIGKILL right after the name entry, and the next start still has the
 # record and shows it on the hiscore page (its title screen differs from the one of the first start).
-# Usage: play_game.sh RUN_DIR DUMP_SCORES PNG_FACTS   Exit 77 (skipped) without a test display or xdotool.
+# Usage: play_game.sh RUN_DIR DUMP_SCORES PNG_FACTS   Exit 77 (skipped) without Xvfb or xdotool.
 set -u
 source "$(dirname "$0")/player.sh"
 skip_without_display
 dump_scores=$(realpath "$2")
 png_facts=$(realpath "$3")
 enter_fresh_run_folder "$1"
+start_display
 
 # Whether two screenshots show the same below the settings hint at the top, which flashes with the clock.
 same_below_hint() { [ "$("$png_facts" "$1" "$2" 0 30 800 570)" = 0 ]; }
-shots() { tr -d '\r' < Files/Debug.txt 2>/dev/null | grep -cx $'\tSaved Screenshot 1'; }
 
 # A screenshot of the current screen (F11), copied to the given name.
 screenshot() {
@@ -22,8 +22,7 @@ screenshot() {
   before=$(shots)
   sleep 1.1 # a screenshot within the same second would replace the last one
   press F11
-  for _ in $(seq 1 100); do [ "$(shots)" -gt "$before" ] && break; sleep 0.1; done
-  [ "$(shots)" -gt "$before" ] || fail "F11 saved no screenshot for $1"
+  wait_until 100 more_shots_than "$before" || fail "F11 saved no screenshot for $1"
   cp "$(ls -t Files/Flonders\ Glimmet\ \(Screenshot_*\).png | head -n 1)" "$1"
 }
 
@@ -35,7 +34,7 @@ screenshot title_empty_again.png
 play_and_quit_game
 [ -z "$(records)" ] || fail "a record was saved before the name was entered"
 name_game T e s t e r
-for _ in $(seq 1 50); do [ -n "$(records)" ] && break; sleep 0.1; done
+wait_until 50 has_records
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
 pid=

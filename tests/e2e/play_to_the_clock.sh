@@ -13,10 +13,11 @@ source "$(dirname "$0")/player.sh"
 skip_without_display
 dump_scores=$(realpath "$2")
 enter_fresh_run_folder "$1"
+start_display
 
 start_program
 wait_for_title
-press Return # start a game
+start_game
 started=$SECONDS
 sleep 1.5 # the view slides to the first room
 press Right 0.8
@@ -29,9 +30,9 @@ press Left 0.8
 # second: never after it, since on the title screen Return starts the next game.
 sleep 88
 while [ -z "$(records)" ] && [ $((SECONDS - started)) -lt 270 ]; do
-  kill -0 "$pid" 2>/dev/null || fail "the program ended during the game"
+  running || fail "the program ended during the game"
   press Return
-  for _ in $(seq 1 15); do [ -n "$(records)" ] && break; sleep 0.1; done
+  wait_until 15 has_records
 done
 saved=$(records)
 [ -n "$saved" ] || fail "no record $((SECONDS - started)) s after the game started"
@@ -42,7 +43,8 @@ set -- $saved
 [ "$2" = 0 ] || fail "a game that ran out of time is marked as quit: $saved"
 [ "$4" = Player ] || fail "the default name was not kept: $saved"
 
-sleep 2 # the title screen slides in again
+# The title screen is back at once; Escape counts once a title frame has seen it released.
+sleep 1
 quit_from_title check_saved
 [ "$status" -eq 0 ] || fail "exit status $status"
 check_shutdown_files

@@ -2,11 +2,12 @@
 # End to end: crash.dat tells a crash from a quit. A SIGTERM (which SDL turns into a window-close
 # request) while the display opens and loads ends the program cleanly without the marker, so the next
 # start keeps OpenGL; a SIGKILL at that time leaves the marker, and the next start uses DirectX 9.
-# Usage: quit_while_loading.sh RUN_DIR     Exit 77 (skipped) without a test display or xdotool.
+# Usage: quit_while_loading.sh RUN_DIR     Exit 77 (skipped) without Xvfb or xdotool.
 set -u
 source "$(dirname "$0")/player.sh"
 skip_without_display
 enter_fresh_run_folder "$1"
+start_display
 
 # Starts the program and waits until its window is up, which is while it loads.
 start_loading() {

@@ -1,52 +1,19 @@
 #!/usr/bin/env bash
 # End to end: the settings panel over the title screen, used with the mouse as a player would. Tab
 # opens it, the master volume slider is dragged, the resolution is stepped to 1024 x 768 and Apply
-# reopens the window at that size. It runs on an X server of its own whose screen is 1024 x 768, so
-# that the display offers exactly that mode (the shared test display offers no other usable one).
-# Usage: settings_apply.sh RUN_DIR     Exit 77 (skipped) without a test display, Xvfb or xdotool.
+# reopens the window at that size. Its X server's screen is 1024 x 768, so that the display offers
+# exactly that mode (a larger screen offers no other usable one).
+# Usage: settings_apply.sh RUN_DIR     Exit 77 (skipped) without Xvfb or xdotool.
 set -u
-run_dir=$1
-[ -n "${GLIMMET_E2E_DISPLAY:-}" ] || { echo "skipped: no test X display (GLIMMET_E2E_DISPLAY)"; exit 77; }
-command -v Xvfb >/dev/null || { echo "skipped: Xvfb missing"; exit 77; }
-command -v xdotool >/dev/null || { echo "skipped: xdotool missing"; exit 77; }
+source "$(dirname "$0")/player.sh"
+skip_without_display
+enter_fresh_run_folder "$1"
+start_display 1024x768
 
-work=$(mktemp -d)
-pid=
-xvfb=
-# A program or X server left running would eat the machine: end both for good.
-trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-      [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-      rm -rf "$work"' EXIT
-cp -r "$run_dir/Files" "$run_dir/glimmet" "$work/" || exit 1
-cd "$work" || exit 1
-rm -f Files/Setup.ini Files/Debug.txt Files/291/nuscores.dat Files/291/crash.dat
-
-fail() { echo "FAIL: $*"; tr -d '\r' < Files/Debug.txt 2>/dev/null | tail -n 30; grep -v "^ALSA" out.txt | tail -n 10; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 1 100); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -n 1 display.txt)
-export SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER
-# The graphics drivers loaded into an instrumented build leave allocations behind that are not ours.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-./glimmet >out.txt 2>&1 &
-pid=$!
-
-logged() { tr -d '\r' < Files/Debug.txt 2>/dev/null | grep -qx "$1"; }
-count() { tr -d '\r' < Files/Debug.txt 2>/dev/null | grep -cx -- "$1"; }
-blocks() { count 'Applying Graphical Settings'; }
-window() { timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^#291 : Flonder' 2>/dev/null | head -n 1; }
-
-wid=$(window)
-[ -n "$wid" ] || fail "no window appeared"
+start_program
 geometry=$(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*$')
 [ "$geometry" = "800x600" ] || fail "window is $geometry at the start, expected 800x600"
-for _ in $(seq 1 600); do logged "Finished Loading" && break; sleep 0.1; done
-logged "Finished Loading" || fail "loading did not finish"
-sleep 4 # the loading floor, then the title screen
+wait_for_title
 
 # Positions are window pixels of the 800 x 600 window: the drawing area is 1280 x 960, so a place in
 # it is multiplied by 0.625. The program reads the pointer's place once a frame and a click where the
@@ -60,6 +27,7 @@ click() {
   sleep 0.5
 }
 written() { stat -c %y Files/Setup.ini 2>/dev/null; }
+written_since() { [ "$(written)" != "$1" ]; }
 # Tab opens the panel and writes the setup file. A Tab while the title screen starts is dropped with
 # the keys pressed before it: the file tells whether it was taken, and then it is pressed again.
 xdotool windowfocus --sync "$wid"
@@ -68,8 +36,7 @@ for _ in 1 2 3 4 5; do
   xdotool keydown Tab
   sleep 0.3
   xdotool keyup Tab
-  for _ in $(seq 1 20); do [ "$(written)" != "$before" ] && break; sleep 0.1; done
-  [ "$(written)" != "$before" ] && break
+  wait_until 20 written_since "$before" && break
 done
 [ "$(written)" != "$before" ] || fail "Tab did not open the panel"
 sleep 1.5 # the panel slides down
@@ -86,15 +53,15 @@ click 15 180 # Apply
 
 # Apply opens a new window: wait for the second opening to end (each opening's block of lines starts and
 # ends with a rule), then find the window again.
+blocks() { log_count 'Applying Graphical Settings'; }
 for _ in $(seq 1 300); do
-  kill -0 "$pid" 2>/dev/null || fail "the program ended after Apply"
-  [ "$(count -=-=-=-=-=-=-=-=-=-=-=-=-=-)" -ge 4 ] && break
+  running || fail "the program ended after Apply"
+  [ "$(log_count -=-=-=-=-=-=-=-=-=-=-=-=-=-)" -ge 4 ] && break
   sleep 0.2
 done
 [ "$(blocks)" -eq 2 ] || fail "no second display opening after Apply"
 logged $'\tChanged Graphics Mode ingame.' || fail "no in-game change line in the log"
-wid=$(window)
-[ -n "$wid" ] || fail "no window after Apply"
+find_window || fail "no window after Apply"
 geometry=$(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*$')
 [ "$geometry" = "1024x768" ] || fail "window is $geometry after Apply, expected 1024x768"
 setup=$(tr -d '\r' < Files/Setup.ini)
@@ -104,7 +71,7 @@ master=$(printf '%s\n' "$setup" | sed -n 's/^Master = //p')
 [ -n "$master" ] && [ "$master" -lt 50 ] || fail "Setup.ini: master volume '$master', expected below 50 after the drag"
 
 sleep 1 # the title screen goes on in the new window
-kill -0 "$pid" 2>/dev/null || fail "the program ended after the new window opened"
+running || fail "the program ended after the new window opened"
 kill -TERM "$pid"
 wait "$pid"
 status=$?

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# End to end: the real program in a real window on the test X display, driven with xdotool as a player
-# would: a first start without Setup.ini, F11 while it loads and again on the title screen, Escape to the
-# farewell screen, a key to end. The files it leaves are checked: the log against the expected first-run
+# End to end: the real program in a real window on an X display of its own, driven with xdotool as a
+# player would: a first start without Setup.ini, F11 while it loads and again on the title screen, Escape
+# to the farewell screen, a key to end. The files it leaves are checked: the log against the expected first-run
 # log, the screenshots with the game's own PNG reader.
-# Usage: start_and_screenshot.sh RUN_DIR PNG_FACTS   Exit 77 (skipped) without a test display or xdotool.
+# Usage: start_and_screenshot.sh RUN_DIR PNG_FACTS   Exit 77 (skipped) without Xvfb or xdotool.
 set -u
 source "$(dirname "$0")/player.sh"
 skip_without_display
 png_facts=$(realpath "$2")
 expected_log=$(realpath "$(dirname "$0")/../fixtures/first_run_debug.txt")
 enter_fresh_run_folder "$1"
+start_display
 
 start_program
 geometry=$(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*$')
@@ -18,8 +19,9 @@ geometry=$(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*$')
 # Screenshots of the loading frames (the engine test's frames handle F11) until loading is over.
 shoot() { xdotool windowfocus --sync "$wid" key F11 2>/dev/null; }
 wait_for_title shoot
+before=$(shots)
 shoot
-sleep 1
+wait_until 100 more_shots_than "$before" || fail "F11 on the title screen saved no screenshot"
 quit_from_title check_saved
 [ "$status" -eq 0 ] || fail "exit status $status"
 check_shutdown_files

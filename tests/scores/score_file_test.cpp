@@ -171,10 +171,11 @@ TEST_F(ScoreFile, NegativeFieldsReadAsAbsoluteValuesExceptScoreAndTime) {
 TEST_F(ScoreFile, FailedSaveKeepsTheOldFileAndLogs) {
     OpenLog();
     test::WriteBytes("nuscores.dat", "OLD\r\n");
-    test::MakeFolder("nuscores.dat.tmp");
     AddScore(ScoreRecord(1, 1, "x"));
-    SaveScores();
+    int result = test::RunInReadOnlyFolder(dir.path(), [] { return SaveScores() ? 1 : 0; });
     CloseLog();
+    if (result == -1) GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(result, 0) << "SaveScores reported a save";
     EXPECT_EQ(test::ReadBytes("nuscores.dat"), "OLD\r\n");
     EXPECT_EQ(ReadTextLines("Debug.txt")->front(), "\tnuscores.dat could not be written");
 }
