@@ -32,6 +32,29 @@ void BlitMasked(Image& dst, const Image& src, int x, int y); // skips black pixe
 uint32_t Rgb(int r, int g, int b); // clamps each channel to 0..255; RedOf, GreenOf, BlueOf read it back
 
 bool WritePng(const std::string& path, const Image& img, bool masked = true);
+
+// The other ways a PNG file may store the same picture, for tests of readers: the sample layout,
+// interlacing, and colour chunks that say how to show the samples (which the game's reader ignores).
+enum class PngLayout {
+    Rgba8,      // 8-bit red, green, blue, alpha
+    Rgb16,      // 16-bit samples without alpha; each low byte is 0xC3, so rounding would show
+    Rgba16,     // the same with alpha
+    Grey8,      // the red channel as grey
+    GreyAlpha16,
+    Palette8, // an indexed picture, with a transparency chunk when any alpha is below 255
+};
+struct PngForm {
+    PngLayout layout = PngLayout::Rgba8;
+    bool interlaced = false;
+    bool gamma = false;       // a gAMA chunk of 1.0: samples as linear light
+    bool chromaticity = false; // a cHRM chunk of far-off primaries
+    bool srgb = false;         // an sRGB chunk
+    bool icc = false;          // an iCCP chunk
+};
+// Writes img (alpha from img.alpha when it has one, else opaque) in that form; false on any failure,
+// also when a palette would need more than 256 colours or the chunks contradict one another (libpng
+// refuses a cHRM chunk beside an sRGB one unless it gives the sRGB primaries).
+bool WritePngAs(const std::string& path, const Image& img, const PngForm& form);
 bool ReadPng(const std::string& path, Image& img); // false (and an empty image) on any failure
 
 // Creates the folder and its parents; true when it exists afterwards.

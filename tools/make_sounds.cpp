@@ -14,6 +14,9 @@ namespace {
 
 // How loud every effect is heard in play (see Loudness); the music plays beneath it.
 constexpr float EffectLoudness = -15.0f;
+// The ledge sound repeats every few frames while the player runs along a ledge, so it sits a little
+// under the others (within the band that keeps every effect about as loud as the rest).
+constexpr float LedgeLoudness = EffectLoudness - 2.5f;
 
 float Note(int semitonesFromA4) {
     return 440.0f * std::pow(2.0f, static_cast<float>(semitonesFromA4) / 12.0f);
@@ -29,24 +32,26 @@ Voice Tone(Osc osc, float f, float start, float length, float volume) {
     return v;
 }
 
-// 1: a ledge lights up: a bright upward "ting".
+// 1: a ledge lights up: a short soft "tik" with a glassy overtone. Running along a ledge lights one
+// about every 8 frames (133 ms), so the sound is over in well under that and never piles up.
 Wave LedgeLit() {
     Wave w;
-    Voice v = Tone(Osc::Square, 700, 0, 0.06f, 0.5f);
-    v.f1 = 1400;
-    v.slide = 0.05f;
-    v.duty = 0.25f;
-    v.decay = 0.12f;
+    Voice v = Tone(Osc::Sine, 1500, 0, 0.012f, 0.5f);
+    v.f1 = 1900;
+    v.slide = 0.02f;
+    v.attack = 0.004f;
+    v.decay = 0.03f;
     v.sustain = 0.3f;
-    v.release = 0.12f;
-    v.lowpass = 5000;
+    v.release = 0.06f;
     Add(w, v);
-    Voice ring = Tone(Osc::Sine, 2100, 0.04f, 0.05f, 0.35f);
-    ring.decay = 0.15f;
+    Voice ring = Tone(Osc::Triangle, 3800, 0.006f, 0.01f, 0.12f);
+    ring.attack = 0.003f;
+    ring.decay = 0.03f;
     ring.sustain = 0.2f;
-    ring.release = 0.12f;
+    ring.release = 0.05f;
     Add(w, ring);
     Finish(w);
+    FadeOut(w, 0.05f);
     return w;
 }
 
@@ -157,17 +162,18 @@ Wave Warning() {
         v.attack = 0.003f;
         v.decay = 0.04f;
         v.sustain = 0.55f;
-        v.release = 0.04f;
+        v.release = i == 0 ? 0.04f : 0.09f;
         Add(w, v);
         Voice edge = Tone(Osc::Square, 1175, at, 0.035f, 0.12f);
         edge.attack = 0.003f;
         edge.decay = 0.03f;
         edge.sustain = 0.3f;
-        edge.release = 0.03f;
+        edge.release = i == 0 ? 0.03f : 0.07f;
         edge.lowpass = 1800;
         Add(w, edge);
     }
     Finish(w);
+    FadeOut(w, 0.07f); // the second beep's long release dies away instead of stopping
     return w;
 }
 
@@ -392,9 +398,10 @@ int main(int argc, char** argv) {
         std::string path;
         Wave (*make)();
         float playVolume;
+        float loudness = EffectLoudness;
     };
     const Effect effects[] = {
-        {game + "/001.wav", LedgeLit, 1},       {game + "/002.wav", Glimmet, 0.6f},
+        {game + "/001.wav", LedgeLit, 1, LedgeLoudness}, {game + "/002.wav", Glimmet, 0.6f},
         {game + "/003.wav", Hurt, 1},           {game + "/004.wav", Shield, 1},
         {game + "/005.wav", TimeBonus, 1},      {game + "/006.wav", Warning, 1},
         {game + "/098.wav", MenuBlip, 1},       {game + "/099.wav", MenuBloop, 1},
@@ -402,9 +409,9 @@ int main(int argc, char** argv) {
     };
     for (const Effect& e : effects) {
         Wave w = e.make();
-        if (!SetLoudness(w, EffectLoudness, e.playVolume))
+        if (!SetLoudness(w, e.loudness, e.playVolume))
             std::fprintf(stderr, "make_sounds: %s falls short of %.1f dB\n", e.path.c_str(),
-                         static_cast<double>(EffectLoudness));
+                         static_cast<double>(e.loudness));
         write(e.path, w);
     }
     for (int kit = 1; kit <= 4; ++kit)

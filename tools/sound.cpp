@@ -186,6 +186,14 @@ void Finish(Wave& w, float peak) {
     }
 }
 
+void FadeOut(Wave& w, float seconds) {
+    size_t n = std::min(w.size(), static_cast<size_t>(seconds * SampleRate));
+    for (size_t i = 0; i < n; ++i) {
+        float g = static_cast<float>(i) / static_cast<float>(n); // 0 at the last sample
+        w[w.size() - 1 - i] *= g * g * g;
+    }
+}
+
 float Loudness(const Wave& w, float volume) {
     const size_t window = SampleRate / 5, step = SampleRate / 100;
     // Running sums of squares, so each window costs two lookups.

@@ -46,6 +46,9 @@ void Room(Wave& w, float seconds, float level);
 // Takes out any DC offset (a gentle high-pass, then the mean), fades the first and last few
 // milliseconds and scales the loudest sample to `peak`.
 void Finish(Wave& w, float peak = 0.8f);
+// Fades the last `seconds` out along a cubic curve, so the sound dies away instead of stopping: its
+// last 10 ms are then far below its body, where a linear release still leaves an audible click.
+void FadeOut(Wave& w, float seconds);
 
 // How loud a sound is heard: the RMS of its loudest 200 ms, in dB below full scale, at a playback
 // volume of `volume`. A sound shorter than the window counts as padded with silence, so a short blip

@@ -92,6 +92,7 @@ void CloseProgram() {
     RemoveCrashMarker(); // a quit while the display opens is not a crash
     ShowPointer(true);
     bool setupSaved = SaveSetup();
+    AddPendingScore(); // a game whose name was being entered is kept under the name typed so far
     bool scoresSaved = SaveScores();
     LogLine("Closing Up");
     LogLine("");

@@ -65,7 +65,7 @@ void FillAboutLines() {
         "Additional Sound Effects",
         "created using",
         "our own synthesiser,", // 30, 31: the sound-effect tool
-        "tools/make_sounds",
+        "made for this game",
     };
     AboutLines.fill("");
     AboutCount = 1;

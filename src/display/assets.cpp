@@ -40,6 +40,53 @@ int LoadFontAt(const std::string& file, double size) {
     return LoadFont(file, static_cast<int>(size), true);
 }
 
+// The tallest line (ascent + descent, in drawing-area units) each font may have so that the rows the
+// screens draw it in hold it at every display size; 0 for no limit. Text is measured from the face's
+// outlines, so a line's height grows with the pixel size in proportion, and a face that is too tall
+// is loaded at the size that fits.
+struct RowFit {
+    int slot;      // a NamedFont slot, or 100 + a FontSlot slot
+    int maxHeight; // the row's height
+};
+constexpr RowFit RowFits[] = {
+    {static_cast<int>(FontBody24), 21}, // a table's detail box: the score 21 below the name
+    {static_cast<int>(FontSmall), 16},  // table rows 17 apart; messages 16 above the screen's bottom
+    {100 + 2, 20},                      // body 18: the about page's lines, 20 apart
+    {100 + 7, 64},                      // body 64: the about page's heading, 65 above its first line
+    {100 + 12, 20},                     // title 18 and 24: the title screen's settings hint, lines 20
+    {100 + 13, 20},                     //   apart below its first line
+    {100 + 14, 31},                     // title 32: the hint's first line, 31 above the next
+    {100 + 15, 34},                     // title 40: the farewell lines, whose longest must fit the width
+};
+
+int RowLimit(int slot) {
+    for (const RowFit& fit : RowFits)
+        if (fit.slot == slot) return fit.maxHeight;
+    return 0;
+}
+
+int LineHeight(int font) {
+    SetFont(font);
+    int height = TextHeight("Ag");
+    SetFont(0);
+    return height;
+}
+
+// The font at the specified size, or smaller when its line is taller than the limit.
+int LoadFittingFont(const std::string& file, double size, int maxHeight) {
+    int font = LoadFontAt(file, size);
+    int height = LineHeight(font);
+    if (maxHeight <= 0 || height <= maxHeight) return font;
+    FreeFont(font);
+    int fitted = static_cast<int>(size * maxHeight / height);
+    font = LoadFontAt(file, fitted);
+    while (fitted > 1 && LineHeight(font) > maxHeight) { // rounding of the measure
+        FreeFont(font);
+        font = LoadFontAt(file, --fitted);
+    }
+    return font;
+}
+
 void LoadFonts() {
     const double f1 = FirstFontFactor(DisplayW), f2 = SecondFontFactor(DisplayW);
     const std::string style1 = DisplayW > 800 ? "November.ttf" : "SVBasicManual.ttf";
@@ -53,13 +100,13 @@ void LoadFonts() {
                              {3, 96},      {3, 32},      {3, 20}};
     for (int slot = 1; slot <= 13; slot++) {
         const Named& n = named[slot - 1];
-        NamedFont[static_cast<size_t>(slot)] = LoadFontAt(styleFiles[n.style - 1], n.size);
+        NamedFont[static_cast<size_t>(slot)] = LoadFittingFont(styleFiles[n.style - 1], n.size, RowLimit(slot));
     }
     const int sizes[9] = {8, 12, 18, 24, 32, 40, 52, 64, 96};
     for (int style = 1; style <= 3; style++)
         for (int code = 0; code <= 8; code++)
-            FontSlot[static_cast<size_t>((style - 1) * 10 + code)] =
-                LoadFontAt(styleFiles[style - 1], sizes[code] * f1);
+            FontSlot[static_cast<size_t>((style - 1) * 10 + code)] = LoadFittingFont(
+                styleFiles[style - 1], sizes[code] * f1, RowLimit(100 + (style - 1) * 10 + code));
 }
 
 // A picture or sound that is missing or damaged stays empty and the game goes on; the log says which.

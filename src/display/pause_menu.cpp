@@ -115,6 +115,16 @@ int PauseMenu() {
         ShowFrame(1);
         if (KeyDown(KeyEscape)) result = selected == 1 ? PauseQuit : PauseContinue;
     }
+    // Quitting ends the game with its end picture drawn over the frame as it stands, so the frame is
+    // given back the game as it was when the menu opened, still and unscaled, not the menu's picture.
+    if (result == PauseQuit) {
+        BeginFrame(1);
+        ResetDraw();
+        SetScl(static_cast<float>(ScreenW) / static_cast<float>(DisplayW),
+               static_cast<float>(ScreenH) / static_cast<float>(DisplayH));
+        DrawImage(snapshot, static_cast<float>(ScreenW / 2), static_cast<float>(ScreenH / 2), 0);
+        ResetDraw();
+    }
     FreeImage(snapshot);
     SeedRandom(Millis());
     WaitForEscapeRelease();

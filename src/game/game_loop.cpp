@@ -225,17 +225,22 @@ void CountDownShield() {
     if (ShieldTime > 0) --ShieldTime;
 }
 
-void MovePlayer() {
-    bool leftSolid = IsSolid(ArenaCell(PlayerTX - 1, PlayerTY));
-    bool rightSolid = IsSolid(ArenaCell(PlayerTX + 1, PlayerTY));
-    bool aboveSolid = IsSolid(ArenaCell(PlayerTX, PlayerTY - 1));
-    bool belowSolid = IsSolid(ArenaCell(PlayerTX, PlayerTY + 1));
-    if (ControlDown(PadLeft, 1) && (!leftSolid || PlayerOX > 4)) {
+// Solidity of the cell beside the player's cell, read with the position as it is at that moment.
+bool SolidBeside(int dx, int dy) {
+    return IsSolid(ArenaCell(PlayerTX + dx, PlayerTY + dy));
+}
+
+} // namespace
+
+// Each rule reads the neighbouring cells itself: a sideways step may carry the player into the next
+// cell, and the fall and landing rules must then see the floor of the cell the player is in now.
+void MovePlayerWith(bool left, bool right, bool jump) {
+    if (left && (!SolidBeside(-1, 0) || PlayerOX > 4)) {
         PlayerOX -= 8;
         WalkTime = 4;
         Facing = -1;
     }
-    if (ControlDown(PadRight, 1) && (!rightSolid || PlayerOX < -4)) {
+    if (right && (!SolidBeside(1, 0) || PlayerOX < -4)) {
         PlayerOX += 8;
         WalkTime = 4;
         Facing = 1;
@@ -248,21 +253,20 @@ void MovePlayer() {
         PlayerOX -= 64;
         ++PlayerTX;
     }
-    // Solidity is read for the cell the player stood in at the start of the frame.
-    if (FallSpeed > 0 && (!belowSolid || PlayerOY < 0)) {
+    if (FallSpeed > 0 && (!SolidBeside(0, 1) || PlayerOY < 0)) {
         PlayerOY += FallSpeed / 8;
         WalkTime = 2;
     }
-    if (FallSpeed < 0 && (!aboveSolid || PlayerOY > -8)) {
+    if (FallSpeed < 0 && (!SolidBeside(0, -1) || PlayerOY > -8)) {
         PlayerOY += FallSpeed / 8;
         WalkTime = 2;
     }
-    if (belowSolid && PlayerOY > -9 && PlayerOY < 12 && FallSpeed >= 0) {
+    if (SolidBeside(0, 1) && PlayerOY > -9 && PlayerOY < 12 && FallSpeed >= 0) {
         PlayerOY = 0;
         FallSpeed = 0;
         GroundTime = 16;
     }
-    if (belowSolid && PlayerOY > 10 && PlayerOY < 32 && FallSpeed >= 0) {
+    if (SolidBeside(0, 1) && PlayerOY > 10 && PlayerOY < 32 && FallSpeed >= 0) {
         PlayerOY -= 6; // pushed up out of a floor it sank into
         GroundTime = 16;
     }
@@ -276,11 +280,17 @@ void MovePlayer() {
     }
     FallSpeed = std::min(FallSpeed + 5, 128);
     if (GroundTime > 0) --GroundTime;
-    if (GroundTime > 0 && FallSpeed >= 0 && JumpHeld() && JumpLatch == 0) {
+    if (GroundTime > 0 && FallSpeed >= 0 && jump && JumpLatch == 0) {
         FallSpeed = -128;
         JumpLatch = 1;
     }
-    if (!JumpHeld()) JumpLatch = 0;
+    if (!jump) JumpLatch = 0;
+}
+
+namespace {
+
+void MovePlayer() {
+    MovePlayerWith(ControlDown(PadLeft, 1), ControlDown(PadRight, 1), JumpHeld());
 }
 
 std::string ScoreText(int score) {
@@ -430,8 +440,12 @@ void RunGameFrames() {
 void FinishGame() {
     SleepMs(1500);
     PlayState = 0;
+    // Pending while the name is entered: a program closed meanwhile keeps it (see CloseProgram).
+    PendingScore = GameRecord();
+    PendingScoreSet = true;
     EnterName();
-    AddScore(GameRecord());
+    PendingScore = GameRecord(); // dated when the name is confirmed, as a record always is
+    AddPendingScore();
     // Kept on disk at once, so a crash or a killed process later in the run loses no game.
     SaveScores();
 }

@@ -50,6 +50,9 @@ void BeginGame();
 // cells, touches taken, player, shield bubble and its countdown, movement, clock, top line, health
 // limits, health bar.
 void GameFrame();
+// The movement step of a frame with these controls held (left, right, either jump control): the
+// game's own rules, which tools also run to find where a player can go.
+void MovePlayerWith(bool left, bool right, bool jump);
 // "Game Over" drawn over the last game frame, presented plainly.
 void ShowEndPicture();
 // The record of the game just ended, for the current player name and date.

@@ -145,20 +145,34 @@ void BuildArena(const LevelPixelReader& pixel) {
     AddDecorations();
 }
 
-void PickStart(int32_t seed) {
+bool StartCandidate(int x, int y) {
+    return y > StartWindowTop && y < StartWindowBottom && ArenaCell(x, y + 1) == CellWall &&
+           ArenaCell(x, y) == CellEmpty && x > StartWindowLeft && x < StartWindowRight;
+}
+
+std::vector<ArenaSpot> StartCandidates() {
+    std::vector<ArenaSpot> candidates;
+    for (int x = 2; x <= 509; ++x)
+        for (int y = 2; y <= 509; ++y)
+            if (StartCandidate(x, y)) candidates.push_back({x, y});
+    return candidates;
+}
+
+// One draw per candidate and nothing else, so a tool can replay many loads from one candidate list.
+ArenaSpot ChooseStart(const std::vector<ArenaSpot>& candidates, int32_t seed, ArenaSpot fallback) {
     SeedRandom(seed);
-    for (int x = 2; x <= 509; ++x) {
-        for (int y = 2; y <= 509; ++y) {
-            bool candidate = y > 40 && y < 80 && ArenaCell(x, y + 1) == CellWall &&
-                             ArenaCell(x, y) == CellEmpty && x > 160 && x < 352;
-            if (!candidate) continue;
-            int pick = RandInt(0, 200);
-            if (pick < 8) {
-                PlayerTX = x;
-                PlayerTY = y;
-            }
-        }
+    ArenaSpot start = fallback;
+    for (const ArenaSpot& spot : candidates) {
+        int pick = RandInt(0, 200);
+        if (pick < 8) start = spot;
     }
+    return start;
+}
+
+void PickStart(int32_t seed) {
+    ArenaSpot start = ChooseStart(StartCandidates(), seed, {PlayerTX, PlayerTY});
+    PlayerTX = start.x;
+    PlayerTY = start.y;
     ClearStart();
 }
 

@@ -68,6 +68,17 @@ void AddDecorations();
 // Seeds the generator with FixedSeed, resets the pixel offsets and runs the three passes.
 void BuildArena(const LevelPixelReader& pixel);
 
+// The start window: cells with a wall floor below, empty, in rows 41..79 and columns 161..351.
+constexpr int StartWindowTop = 40, StartWindowBottom = 80, StartWindowLeft = 160, StartWindowRight = 352;
+struct ArenaSpot {
+    int x = 0, y = 0;
+};
+bool StartCandidate(int x, int y);
+// The start candidates of the current arena, in the order the pick draws for them (column by column).
+std::vector<ArenaSpot> StartCandidates();
+// Seeds the generator with seed and draws for each candidate in order; the last one drawn below 8
+// wins. `fallback` when none is.
+ArenaSpot ChooseStart(const std::vector<ArenaSpot>& candidates, int32_t seed, ArenaSpot fallback);
 // Seeds the generator with seed, picks a random start among the floor cells of the start window
 // (the designed start stands when none is picked) and clears the space around it.
 void PickStart(int32_t seed);

@@ -287,6 +287,13 @@ void FreeAllFonts() {
     Library = nullptr;
 }
 
+void FreeFont(int font) {
+    FontRec* rec = Find(font);
+    if (rec == nullptr) return;
+    if (Pen.font == font) Pen.font = 0;
+    Release(*rec);
+}
+
 bool FontIsFallback(int font) {
     const FontRec* rec = Find(font);
     return rec != nullptr && rec->fallback;

@@ -15,6 +15,7 @@ namespace glimmet {
 // Returns a font handle, or 0 for a pixel size below 1. smooth = anti-aliased.
 int LoadFont(const std::string& file, int pixelSize, bool smooth);
 bool FontIsFallback(int font); // the file could not be used and a stand-in was loaded
+void FreeFont(int font);       // its slot free for the next font; nothing for 0 or an unknown handle
 // The stand-in font file tried first (DejaVu Sans from the system by default); "" = built-in font only.
 void SetFallbackFontFile(const std::string& file);
 

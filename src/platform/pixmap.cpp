@@ -1,7 +1,10 @@
-// PNG files through libpng. Reading uses libpng's simplified interface, which turns any PNG (palette,
-// grey, 16-bit, interlaced, with or without transparency) into 8-bit RGBA and reports damage as a
-// plain failure. Writing uses the full interface because only it sets the zlib level; its errors come
-// back through setjmp, so the function that calls setjmp holds nothing with a destructor.
+// PNG files through libpng's full interface. Reading turns any PNG (palette, grey, 16-bit, interlaced,
+// with or without transparency) into 8-bit RGBA holding the samples the file stores: no colour
+// management, whatever gamma, chromaticity, sRGB or ICC chunks say, and 16-bit samples keep their high
+// byte. The level is matched on stored colour values, so a tag in the file must not change a cell.
+// (libpng's simplified interface converts from the file's gamma to sRGB and takes 16-bit samples as
+// linear light, which is why it is not used.) Writing sets the zlib level. Errors come back through
+// setjmp, so the functions that call setjmp hold nothing with a destructor.
 #include "platform/pixmap.h"
 
 #include <csetjmp>
@@ -47,6 +50,40 @@ bool WritePngRows(std::FILE* file, int width, int height, png_bytep* rows, int l
     return true;
 }
 
+struct PngReader {
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_uint_32 width = 0, height = 0;
+};
+
+// Reads the header and asks libpng for 8-bit RGBA rows of the stored samples: palettes and low bit
+// depths expanded, transparency chunks turned into alpha, grey copied to red, green and blue, opaque
+// alpha added where the file has none, 16-bit samples cut to their high byte, interlacing undone. No
+// gamma or colour conversion is asked for, so none happens. False on damage or an oversized picture.
+bool ReadPngHeader(PngReader& r) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_init_io(r.png, r.file);
+    png_read_info(r.png, r.info);
+    r.width = png_get_image_width(r.png, r.info);
+    r.height = png_get_image_height(r.png, r.info);
+    if (r.width == 0 || r.height == 0 || static_cast<long long>(r.width) * r.height > MaxPixels) return false;
+    png_set_expand(r.png);
+    png_set_strip_16(r.png);
+    png_set_gray_to_rgb(r.png);
+    png_set_add_alpha(r.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(r.png);
+    png_read_update_info(r.png, r.info);
+    return png_get_rowbytes(r.png, r.info) == static_cast<size_t>(r.width) * 4;
+}
+
+bool ReadPngRows(PngReader& r, png_bytep* rows) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_read_image(r.png, rows);
+    png_read_end(r.png, nullptr);
+    return true;
+}
+
 } // namespace
 
 Pixmap CreatePixmap(int width, int height) {
@@ -59,25 +96,28 @@ Pixmap CreatePixmap(int width, int height) {
 }
 
 Pixmap LoadPixmap(const std::string& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, ReadablePath(file).c_str())) return Pixmap{};
-    image.format = PNG_FORMAT_RGBA;
-    long long count = static_cast<long long>(image.width) * image.height;
-    if (image.width == 0 || image.height == 0 || count > MaxPixels) {
-        png_image_free(&image);
-        return Pixmap{};
+    std::FILE* in = std::fopen(ReadablePath(file).c_str(), "rb");
+    if (in == nullptr) return Pixmap{};
+    PngReader reader;
+    reader.file = in;
+    reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    if (reader.png != nullptr) reader.info = png_create_info_struct(reader.png);
+    Pixmap pixmap;
+    if (reader.info != nullptr && ReadPngHeader(reader)) {
+        std::vector<png_byte> rgba(static_cast<size_t>(reader.width) * reader.height * 4);
+        std::vector<png_bytep> rows(reader.height);
+        for (size_t y = 0; y < rows.size(); y++) rows[y] = &rgba[y * reader.width * 4];
+        if (ReadPngRows(reader, rows.data())) {
+            pixmap = CreatePixmap(static_cast<int>(reader.width), static_cast<int>(reader.height));
+            for (size_t i = 0; i < pixmap.pixels.size(); i++) {
+                const png_byte* p = &rgba[i * 4];
+                pixmap.pixels[i] = Argb(p[3], p[0], p[1], p[2]);
+            }
+        }
     }
-    std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return Pixmap{};
-    }
-    Pixmap pixmap = CreatePixmap(static_cast<int>(image.width), static_cast<int>(image.height));
-    for (size_t i = 0; i < pixmap.pixels.size(); i++) {
-        const png_byte* p = &rgba[i * 4];
-        pixmap.pixels[i] = Argb(p[3], p[0], p[1], p[2]);
-    }
+    png_destroy_read_struct(reader.png != nullptr ? &reader.png : nullptr,
+                            reader.info != nullptr ? &reader.info : nullptr, nullptr);
+    std::fclose(in);
     return pixmap;
 }
 

@@ -39,6 +39,16 @@ int TimelineHeight(int64_t score, int32_t maxScore) {
 
 namespace {
 
+constexpr int NameGap = 8; // between a ranked name and its score
+
+// At most the first 24 characters of a name, and no more of them than fit the width: a wide name
+// must not run into its score.
+std::string NameInColumn(const std::string& name, int width) {
+    std::string cut = Left(name, 24);
+    while (!cut.empty() && TextWidth(cut) > width) cut.pop_back();
+    return cut;
+}
+
 constexpr int RankedRows = 25;
 constexpr int KeptNewest = 50;
 
@@ -160,8 +170,9 @@ int RankingRows(Panel& p, bool active) {
             p.selected = r;
             if (MouseDown(1)) SelectedMark = 1000 + i;
         }
-        DrawTxt(p.x + 9, rowY, Left(r->Name, 24), 0, 0);
-        DrawTxt(p.x + p.w + 1, rowY, Right("000000000000" + std::to_string(r->Score), 12), 2, 0);
+        const std::string score = Right("000000000000" + std::to_string(r->Score), 12);
+        DrawTxt(p.x + 9, rowY, NameInColumn(r->Name, p.w + 1 - 9 - TextWidth(score) - NameGap), 0, 0);
+        DrawTxt(p.x + p.w + 1, rowY, score, 2, 0);
         if (p.selected == r) {
             SetCol(255, 255, 255, 0.3f);
             DrawRect(static_cast<float>(p.x + 9), static_cast<float>(rowY), static_cast<float>(p.w), 17);

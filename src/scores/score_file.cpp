@@ -25,6 +25,8 @@ std::vector<Scores> ScoreList;
 std::string LoginName;
 std::string LoginPassword;
 std::string PlayerName = "Player";
+Scores PendingScore;
+bool PendingScoreSet = false;
 bool ScoresLoaded;
 bool ScoreFileUnreadable;
 
@@ -35,6 +37,8 @@ void InitializeScores() {
     LoginName.clear();
     LoginPassword.clear();
     PlayerName = "Player";
+    PendingScore = Scores();
+    PendingScoreSet = false;
 }
 
 namespace {
@@ -86,6 +90,13 @@ void SortScores() {
 void AddScore(const Scores& record) {
     ScoreList.push_back(record);
     SortScores();
+}
+
+void AddPendingScore() {
+    if (!PendingScoreSet) return;
+    PendingScore.Name = PlayerName;
+    PendingScoreSet = false;
+    AddScore(PendingScore);
 }
 
 std::string RecordText(const Scores& r) {

@@ -35,6 +35,14 @@ void SortRecords(std::vector<Scores>& list); // stable, newest first
 void SortScores();                           // sorts ScoreList
 void AddScore(const Scores& record);         // appends and sorts
 
+// The record of a finished game while its player enters a name, so that a program ended meanwhile (a
+// window close, SIGTERM) still keeps the game. Empty (PendingScoreSet false) at other times.
+extern Scores PendingScore;
+extern bool PendingScoreSet;
+// Adds the pending record, under the name as typed so far, to the list and clears it; nothing when no
+// record is pending.
+void AddPendingScore();
+
 std::string RecordText(const Scores& record);
 bool ParseRecordText(const std::string& text, Scores& record); // false when the text holds no record
 
@@ -43,7 +51,7 @@ extern bool ScoresLoaded;
 // Set by LoadScores when nuscores.dat exists but cannot be read; SaveScores then leaves it alone, since
 // writing this run's list would replace every record it never read.
 extern bool ScoreFileUnreadable;
-void InitializeScores(); // an empty list, not yet loaded, no credentials, the name "Player"
+void InitializeScores(); // an empty list, not yet loaded, no credentials, the name "Player", none pending
 
 void LoadScores();
 // LoadScores the first time only. The score list in memory is the truth once read: it holds the games

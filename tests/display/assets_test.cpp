@@ -6,6 +6,7 @@
 #include "base/state.h"
 #include "display/assets.h"
 #include "display/graphics_mode.h"
+#include "display/toolkit.h"
 #include "platform/font.h"
 #include "platform/process.h"
 #include "scores/score_file.h"
@@ -88,6 +89,49 @@ TEST_F(AssetLoading, WithTheRealDataEveryAssetLoads) {
     EXPECT_NE(BadgeSound, 0);
     EXPECT_FALSE(FontIsFallback(NamedFont[FontBody24]));
     EXPECT_FALSE(FontIsFallback(NamedFont[FontLetter112]));
+}
+
+// At each display size the real fonts hold their text in the rows the screens draw it in: the hiscore
+// rows (17 apart) and the messages at the bottom (16 above the edge), the detail box's name and score
+// (21 apart), the about page's heading above its first line and its lines (20 apart), the title
+// screen's settings hint (its first line 31 above the others, which lie 20 apart), and the farewell
+// screen's lines, each inside the screen with 40 units to spare on either side. The headless display
+// offers no 1920 x 1080 mode, so the assets are loaded as for each display size on the one open:
+// text is measured from the faces' outlines, the same whatever display the glyphs are drawn on.
+TEST_F(AssetLoading, TheRealFontsFitTheirRowsAtEveryDisplaySize) {
+    for (const char* face : {"SVBasicManual.ttf", "November.ttf", "Blue Highway.ttf", "Acknowledge TT BRK.ttf"})
+        std::filesystem::copy_file(std::string(GLIMMET_RUN_DIR "/Files/Common/") + face,
+                                   run.FilesPath() + "/Common/" + face);
+    run.OpenScreen();
+    const char* const farewell[] = {"Why not take the next few minutes to hop back to the site",
+                                    "where you found this game, and leave a comment.",
+                                    "There are so many wonderful homebrew communities",
+                                    "and developers out there, who bring you hundreds"};
+    const int sizes[][2] = {{800, 600}, {1024, 768}, {1920, 1080}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size[0] << " x " << size[1]);
+        DisplayW = size[0];
+        DisplayH = size[1];
+        ChooseDrawingArea();
+        LoadCommonAssets();
+        ASSERT_FALSE(FontIsFallback(NamedFont[FontSmall]));
+        SetFont(NamedFont[FontSmall]);
+        EXPECT_LE(TextHeight("Ag"), 16);
+        SetFont(NamedFont[FontBody24]);
+        EXPECT_LE(TextHeight("Ag"), 21);
+        UseFont(1, 7);
+        EXPECT_LE(50 + TextHeight("About"), 95 + 20);
+        UseFont(1, 2);
+        EXPECT_LE(TextHeight("Ag"), 20);
+        const bool small = DisplayW < 900; // the hint's sizes, as the title screen picks them
+        UseFont(2, small ? 4 : 3);
+        EXPECT_LE(TextHeight("Ag"), 31);
+        UseFont(2, small ? 3 : 2);
+        EXPECT_LE(TextHeight("Ag"), 20);
+        UseFont(2, 5);
+        EXPECT_LE(TextHeight("Ag"), 40);
+        for (const char* line : farewell) EXPECT_LE(40 + TextWidth(line), ScreenW - 40) << line;
+    }
 }
 
 } // namespace

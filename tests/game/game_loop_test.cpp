@@ -10,9 +10,11 @@
 #include <set>
 #include <string>
 
+#include "app/shutdown.h"
 #include "base/state.h"
 #include "display/assets.h"
 #include "display/frame.h"
+#include "display/hooks.h"
 #include "display/toolkit.h"
 #include "game/level.h"
 #include "game/score_popups.h"
@@ -23,6 +25,7 @@
 #include "platform/input.h"
 #include "platform/input_script.h"
 #include "platform/keys.h"
+#include "platform/process.h"
 #include "scores/score_file.h"
 #include "support/screen.h"
 
@@ -171,6 +174,48 @@ TEST_F(Game, JumpWorksWithinFourteenFramesOfTheLastFloor) {
         for (int i = 1; i < offFloor; ++i) Step();
         Step({KeyArrowUp});
         EXPECT_EQ(FallSpeed == -128, offFloor <= 14);
+    }
+}
+
+// One frame in which a sideways step carries the player from cell 20 into cell 21 while it falls,
+// stands or rises: every rule after the step reads the cells around cell 21, the one it is in now.
+TEST_F(Game, RulesAfterACellCrossingReadTheNewCellsNeighbours) {
+    struct Case {
+        const char* what;
+        int floorCol;   // the only floor cell, under row 20 (-1: none)
+        int ceilingCol; // the only ceiling cell, over row 20 (-1: none)
+        int oy, fallSpeed, groundTime;
+        int wantOY, wantFallSpeed, wantGroundTime;
+    };
+    const Case cases[] = {
+        // Lands on the new cell's floor at once, instead of sinking 18 pixels into it.
+        {"landing on the floor of the cell just entered", 21, -1, 2, 128, 0, 0, 5, 15},
+        {"landing from above on the floor of the cell just entered", 21, -1, -10, 128, 0, 0, 5, 15},
+        // Walking off an edge: the floor is behind, so no landing and no fresh ground time.
+        {"walking off the edge of a floor", 20, -1, 0, 5, 15, 0, 10, 14},
+        // Rising under the ceiling of the cell just entered: stopped by it.
+        {"rising under the ceiling of the cell just entered", -1, 21, -10, -128, 0, -10, -123, 0},
+        // Rising out from under a ceiling: it no longer holds the player back.
+        {"rising out from under a ceiling", -1, 20, -10, -128, 0, -26, -123, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FloorArena(20, 20);
+        for (int x = 0; x < 100; ++x) SetArenaCell(x, 21, CellEmpty);
+        if (c.floorCol >= 0) SetArenaCell(c.floorCol, 21, CellWall);
+        if (c.ceilingCol >= 0) SetArenaCell(c.ceilingCol, 19, CellWall);
+        PlayerOX = 32;
+        PlayerOY = c.oy;
+        FallSpeed = c.fallSpeed;
+        GroundTime = c.groundTime;
+        JumpLatch = 1;
+        Step({KeyArrowRight});
+        EXPECT_EQ(PlayerTX, 21);
+        EXPECT_EQ(PlayerOX, -24);
+        EXPECT_EQ(PlayerTY, 20);
+        EXPECT_EQ(PlayerOY, c.wantOY);
+        EXPECT_EQ(FallSpeed, c.wantFallSpeed);
+        EXPECT_EQ(GroundTime, c.wantGroundTime);
     }
 }
 
@@ -328,6 +373,59 @@ TEST_F(Game, TheEndPictureGoesOverTheLastFrameShownUnderFrameskip) {
     }
     Setting[SettingFrameskip] = 0;
     SkipDraw = 0;
+    SkipRasterising(true);
+}
+
+// The window closed (or SIGTERM, which arrives as the same request) while the name is entered: the
+// game just played is kept under the name typed so far and reaches the score file with the rest.
+TEST_F(Game, ClosingDuringTheNameEntryKeepsTheGameUnderTheNameTypedSoFar) {
+    Hooks.closeProgram = CloseProgram; // as the program installs it
+    FloorArena(20, 20);
+    PlayerName = "Ada";
+    Clock = 0; // the next frame is the last
+    GameScore = 1234;
+    RunGameFrames();
+    ASSERT_EQ(EndReason, EndSpent);
+    const int entry = Millis() + 1500; // the name entry starts after the pause
+    TypeText("Zo", AtTime(entry + 100));
+    RequestClose(AtTime(entry + 400));
+    PressKey(KeySpace, AtTime(entry + 5000)); // leaves the farewell screen
+    EXPECT_EQ(UntilProcessEnd(FinishGame), 0);
+    Hooks.closeProgram = nullptr;
+    ASSERT_EQ(ScoreList.size(), 1u);
+    EXPECT_EQ(ScoreList[0].Name, "AdaZo");
+    EXPECT_EQ(ScoreList[0].Score, 1234);
+    EXPECT_FALSE(PendingScoreSet);
+    ScoreList.clear();
+    LoadScores(); // as the next start reads the file
+    ASSERT_EQ(ScoreList.size(), 1u);
+    EXPECT_EQ(ScoreList[0].Name, "AdaZo");
+    EXPECT_EQ(ScoreList[0].Score, 1234);
+    ScoreList.clear();
+}
+
+// "Quit" in the pause menu: the end picture goes over the game as it was when the menu opened, not
+// over the menu's moving picture. A part of the room away from the player and the title is compared.
+TEST_F(Game, TheEndPictureAfterQuitGoesOverTheLastGameFrame) {
+    SkipRasterising(false);
+    FloorArena(20, 20);
+    for (int x = 24; x < 34; x += 2) SetArenaCell(x, 17, CellLedge); // something to see in the room
+    for (int i = 0; i < 3; ++i) Step();
+    const Pixmap before = GrabScreen(600, 80, 180, 160);
+    PlayState = 1; // Escape pauses
+    Clock = 300;   // a failure ends on the clock soon
+    MarkFrame();
+    Tap(KeyEscape, 1);
+    Hold(KeyArrowUp, 8, 10); // "Quit"
+    PressKey(KeyEscape, AtFrame(FrameMark() + 16));
+    ReleaseKey(KeyEscape, AtTime(Millis() + 2000));
+    RunGameFrames();
+    ASSERT_EQ(EndReason, EndQuit);
+    const Pixmap after = GrabScreen(600, 80, 180, 160);
+    ASSERT_EQ(after.pixels.size(), before.pixels.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < before.pixels.size(); ++i) differ += before.pixels[i] != after.pixels[i];
+    EXPECT_EQ(differ, 0u);
     SkipRasterising(true);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -14,6 +15,7 @@
 
 #include "base/random.h"
 #include "image.h"
+#include "level_measure.h"
 #include "support/temp_dir.h"
 
 namespace glimmet {
@@ -146,6 +148,31 @@ TEST(LevelBuild, SamePictureSameArena) {
     SeedRandom(99); // whatever the generator did before, the fixed seed decides
     BuildArena(pic);
     EXPECT_TRUE(first == Arena);
+}
+
+// The level file saved with colour chunks (a gamma of 1.0, primaries, sRGB, an ICC profile) or with
+// 16-bit samples builds the same arena as the plain one: cells come from the stored colour values.
+TEST(LevelBuild, ColourChunksAndSixteenBitSamplesLeaveTheArenaAlone) {
+    test::TempDir dir;
+    TextPicture pic = Fixture();
+    tools::Image img = tools::MakeImage(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) tools::PutPixel(img, x, y, pic(x, y));
+    ASSERT_TRUE(tools::WritePng("plain.png", img, false));
+    BuildLevelFromPicture("plain.png");
+    const std::string plain = DescribeArena(32, 24);
+    const tools::PngForm forms[] = {
+        {tools::PngLayout::Rgba8, false, true, false, false, false},
+        {tools::PngLayout::Rgba8, false, true, true, false, false},
+        {tools::PngLayout::Rgba8, false, false, false, true, true},
+        {tools::PngLayout::Rgb16, false, false, false, false, false},
+        {tools::PngLayout::Palette8, true, true, false, false, false},
+    };
+    for (const tools::PngForm& form : forms) {
+        ASSERT_TRUE(tools::WritePngAs("tagged.png", img, form)) << "layout " << static_cast<int>(form.layout);
+        BuildLevelFromPicture("tagged.png");
+        EXPECT_EQ(DescribeArena(32, 24), plain) << "layout " << static_cast<int>(form.layout);
+    }
 }
 
 TEST(LevelBuild, EveryYellowPixelTakesOneDraw) {
@@ -371,8 +398,27 @@ TEST(LevelWalk, MostFloorsOfTheRealLevelCanBeReached) {
                 "%d of %d items on floors, %d of %d glimmet\n",
                 candidates, reached, floors, 100.0 * share, itemsReached, items, gemsReached, gems);
     RecordProperty("reached_floor_percent", static_cast<int>(100.0 * share));
-    EXPECT_GT(share, 0.9);
+    EXPECT_GT(share, 0.98);
     EXPECT_GT(gemsReached, gems * 9 / 10);
+}
+
+// The design figures of the real level: most rooms hold a glimmet, no spikes lie where a room change
+// sets a running player down, and the random start spreads over many rooms, none taking a fifth.
+TEST(LevelWalk, TheRealLevelMeetsItsDesignFigures) {
+    tools::Image lev;
+    ASSERT_TRUE(tools::ReadPng(GLIMMET_RUN_DIR "/Files/291/lev.png", lev)) << "run the data build first";
+    BuildArena([&lev](int x, int y) { return tools::PixelAt(lev, x, y); });
+    tools::RoomFigures rooms = tools::CountRooms();
+    EXPECT_GE(rooms.withGlimmet * 10, rooms.open * 7) << rooms.withGlimmet << " of " << rooms.open;
+    EXPECT_EQ(tools::CountSpikes().onRoomEdge, 0);
+    const int loads = 20000;
+    int roomsAt3 = 0, most = 0;
+    for (const auto& [room, count] : tools::StartRooms({PlayerTX, PlayerTY}, loads)) {
+        roomsAt3 += count * 100 >= loads * 3;
+        most = std::max(most, count);
+    }
+    EXPECT_GE(roomsAt3, 10);
+    EXPECT_LE(most * 5, loads);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "image.h"
 #include "platform/files.h"
 #include "support/display.h"
 #include "support/temp_dir.h"
@@ -49,6 +50,53 @@ TEST(PixmapPng, LoadsAFileMadeElsewhere) {
     Pixmap rgb = LoadPixmap(Fixture("strip_2x2.png"));
     ASSERT_EQ(rgb.width, 8);
     EXPECT_EQ(ReadPixel(rgb, 7, 0), Argb(255, 0, 255, 0)); // no alpha in the file: opaque
+}
+
+// A picture stored in every layout, interlaced or not, and with colour chunks that ask for a gamma,
+// primaries, sRGB or an ICC profile, loads as the samples it stores: the same ARGB pixels as the plain
+// 8-bit file (grey layouts as grey, layouts without alpha opaque), 16-bit samples by their high byte.
+TEST(PixmapPng, LoadsTheStoredSamplesWhateverTheLayoutAndColourChunks) {
+    TempDir dir;
+    tools::Image pic = tools::MakeImage(5, 3);
+    pic.alpha.assign(pic.px.size(), 255);
+    const uint32_t colours[] = {0xFFFFFF, 0x00B2FC, 0xFFFF00, 0x00FF00, 0x102030, 0x808080, 0x000000, 0x7F0001};
+    for (size_t i = 0; i < pic.px.size(); i++) {
+        pic.px[i] = colours[i % 8];
+        pic.alpha[i] = static_cast<uint8_t>(i == 4 ? 0 : (i == 9 ? 128 : 255));
+    }
+    auto expected = [&](tools::PngLayout layout, size_t i) {
+        uint32_t c = pic.px[i];
+        int a = pic.alpha[i];
+        bool grey = layout == tools::PngLayout::Grey8 || layout == tools::PngLayout::GreyAlpha16;
+        bool alpha = layout != tools::PngLayout::Grey8 && layout != tools::PngLayout::Rgb16;
+        int r = RedOf(c);
+        return grey ? Argb(alpha ? a : 255, r, r, r) : Argb(alpha ? a : 255, r, GreenOf(c), BlueOf(c));
+    };
+    const tools::PngLayout layouts[] = {tools::PngLayout::Rgba8,    tools::PngLayout::Rgb16,
+                                        tools::PngLayout::Rgba16,   tools::PngLayout::Grey8,
+                                        tools::PngLayout::GreyAlpha16, tools::PngLayout::Palette8};
+    struct Chunks {
+        const char* name;
+        bool gamma, chromaticity, srgb, icc;
+    };
+    const Chunks chunkSets[] = {{"none", false, false, false, false},
+                                {"gAMA 1.0", true, false, false, false},
+                                {"gAMA and cHRM", true, true, false, false},
+                                {"sRGB", false, false, true, false},
+                                {"iCCP", false, false, false, true}};
+    for (tools::PngLayout layout : layouts)
+        for (bool interlaced : {false, true})
+            for (const Chunks& chunks : chunkSets) {
+                SCOPED_TRACE(testing::Message() << "layout " << static_cast<int>(layout) << ", interlaced "
+                                                << interlaced << ", chunks " << chunks.name);
+                tools::PngForm form{layout, interlaced, chunks.gamma, chunks.chromaticity, chunks.srgb, chunks.icc};
+                ASSERT_TRUE(tools::WritePngAs("form.png", pic, form));
+                Pixmap loaded = LoadPixmap("form.png");
+                ASSERT_EQ(loaded.width, 5);
+                ASSERT_EQ(loaded.height, 3);
+                for (size_t i = 0; i < pic.px.size(); i++)
+                    EXPECT_EQ(loaded.pixels[i], expected(layout, i)) << "pixel " << i;
+            }
 }
 
 TEST(PixmapPng, FailuresGiveEmptyPixmapsOrFalse) {

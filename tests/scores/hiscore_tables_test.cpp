@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 
 #include "display/assets.h"
 #include "display/graphics_mode.h"
 #include "display/toolkit.h"
 #include "platform/draw_log.h"
+#include "platform/font.h"
 #include "platform/image.h"
 #include "platform/input_script.h"
 #include "support/online.h"
@@ -127,6 +129,30 @@ TEST_F(Hiscores, LongNamesAreCutInTheRankingAndWholeInTheBox) {
     EXPECT_TRUE(TextDrawn(name.substr(0, 24)));
     EXPECT_EQ(DetailName(), name);
     EXPECT_TRUE(TextDrawn("000000000005"));
+}
+
+// With the real fonts at 800 x 600, 24 wide letters are wider than the name's column: the name is cut
+// to what fits before its score, while a narrow name keeps its 24 characters.
+TEST_F(Hiscores, AWideNameIsCutToItsColumnBeforeTheScore) {
+    for (const char* face : {"SVBasicManual.ttf", "November.ttf", "Blue Highway.ttf", "Acknowledge TT BRK.ttf"})
+        std::filesystem::copy_file(std::string(GLIMMET_RUN_DIR "/Files/Common/") + face,
+                                   run.FilesPath() + "/Common/" + face);
+    run.OpenScreen();
+    RecordDraws(true);
+    const std::string wide(24, 'W'), narrow = "iiiiiiiiiiiiiiiiiiiiiiiiii";
+    AddScore(ScoreRecord(999999999999, 2, wide));
+    AddScore(ScoreRecord(5, 1, narrow));
+    Show();
+    SetFont(NamedFont[FontSmall]);
+    const int scoreLeft = PanelX + PanelW + 1 - TextWidth("999999999999");
+    std::string shown;
+    for (const DrawRecord& d : DrawsOfKind(DrawKind::Text))
+        if (d.y == static_cast<float>(RowY(1))) shown = d.text == "999999999999" ? shown : d.text;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_LT(shown.size(), wide.size());
+    EXPECT_EQ(shown, wide.substr(0, shown.size()));
+    EXPECT_LE(PanelX + 9 + TextWidth(shown), scoreLeft - 4);
+    EXPECT_TRUE(TextDrawn(narrow.substr(0, 24)));
 }
 
 TEST_F(Hiscores, HoverSelectsAndAClickedMarkSurvivesTheMouseMovingAway) {

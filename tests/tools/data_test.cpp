@@ -164,7 +164,8 @@ struct SoundFile {
 
 TEST(GameData, SoundsAreShortCleanMonoPcm) {
     std::vector<SoundFile> sounds = {
-        {"291/001.wav", 0.1, 1},    {"291/002.wav", 0.1, 1},    {"291/003.wav", 0.1, 1},
+        // The ledge sound is heard about every 8 frames (133 ms) along a ledge: over before the next.
+        {"291/001.wav", 0.05, 0.13}, {"291/002.wav", 0.1, 1},    {"291/003.wav", 0.1, 1},
         {"291/004.wav", 0.1, 1},    {"291/005.wav", 0.1, 1},    {"291/006.wav", 0.05, 0.5},
         {"291/098.wav", 0.03, 0.5}, {"291/099.wav", 0.03, 0.5}, {"Common/badgeget.wav", 0.3, 2}};
     std::vector<std::string> names;
@@ -198,6 +199,23 @@ TEST(GameData, SoundsAreShortCleanMonoPcm) {
     for (size_t a = 0; a < events.size(); ++a)
         for (size_t b = a + 1; b < events.size(); ++b)
             EXPECT_NE(events[a], events[b]) << a + 1 << " and " << b + 1;
+}
+
+// Every effect dies away: its last 10 ms lie far below full scale, so it ends without a click.
+TEST(GameData, EffectsDieAwayWithoutAClick) {
+    const char* const effects[] = {"291/001.wav", "291/002.wav", "291/003.wav", "291/004.wav",        "291/005.wav",
+                                   "291/006.wav", "291/098.wav", "291/099.wav", "Common/badgeget.wav"};
+    for (const char* name : effects) {
+        tools::Wave w;
+        int rate = 0;
+        ASSERT_TRUE(tools::ReadWav(Files + "/" + name, w, rate)) << name;
+        const size_t tail = static_cast<size_t>(rate / 100);
+        ASSERT_GT(w.size(), tail) << name;
+        double sum = 0;
+        for (size_t i = w.size() - tail; i < w.size(); ++i) sum += static_cast<double>(w[i]) * w[i];
+        double db = 10 * std::log10(sum / static_cast<double>(tail) + 1e-20);
+        EXPECT_LT(db, -45.0) << name << ": its last 10 ms";
+    }
 }
 
 // Every effect at the volume the game plays it: none stands out from the others.
