@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "display/toolkit.h"
+#include "game/game_loop.h"
 #include "game/score_popups.h"
 #include "platform/draw_log.h"
 
@@ -11,6 +12,7 @@ class ScorePopups : public testing::Test {
   protected:
     void SetUp() override {
         InitializeScorePopups();
+        ResetGame(); // a new game's score
         RecordDraws(true);
     }
     void TearDown() override {
