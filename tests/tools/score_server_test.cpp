@@ -420,8 +420,9 @@ TEST_P(ScoreServerStores, KeepsEachPlayersBestAndReadsItByIndex) {
     EXPECT_EQ(Sql("SELECT count(*) FROM best"), "2\n");
 
     // Many more players, so that a planner that counts rows has reasons to choose.
-    ASSERT_EQ(Sql("INSERT INTO best SELECT 291, 0, 'p' || value, value, 'x', 0, 0, 0, 0, 0, 0, 'b', value "
-                  "FROM generate_series(1, 20000) AS value"),
+    const std::string newline = GetParam() == "postgresql" ? "chr(10)" : "char(10)";
+    ASSERT_EQ(Sql("INSERT INTO best SELECT 291, 0, 'p' || value, value, 'x', 0, 0, 0, 0, 0, 0, 'b', value, "
+                  "value || '|x|0|0|0|0|0|0' || " + newline + " || '0' FROM generate_series(1, 20000) AS value"),
               "");
     if (GetParam() == "postgresql") Sql("ANALYZE best");
     const std::string plan = Explain();

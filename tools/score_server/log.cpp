@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -13,6 +14,10 @@ namespace glimmet::server {
 namespace {
 
 constexpr size_t QueuedLines = 10000;
+// The writer wakes on its own this often, or sooner when this many lines wait: one write for many
+// lines, and no wake-up of another thread for every request.
+constexpr auto WriteEvery = std::chrono::milliseconds(50);
+constexpr size_t WakeAtLines = 256;
 
 int OpenForAppend(const std::string& path) {
     return open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0640);
@@ -43,7 +48,7 @@ std::string Stamp() {
 void WriteLines(Log& log) {
     std::unique_lock lock(log.mutex);
     for (;;) {
-        log.wake.wait(lock, [&] { return log.stopping || log.reopen || !log.lines.empty(); });
+        log.wake.wait_for(lock, WriteEvery, [&] { return log.stopping || log.reopen || log.lines.size() >= WakeAtLines; });
         if (log.reopen) {
             log.reopen = false;
             int fresh = OpenForAppend(log.path);
@@ -96,6 +101,7 @@ void StopLog(Log& log) {
 
 void LogLine(Log& log, const std::string& text) {
     std::string line = Stamp() + " " + text + "\n";
+    size_t waiting = 0;
     {
         std::lock_guard lock(log.mutex);
         if (log.lines.size() >= QueuedLines) {
@@ -103,8 +109,9 @@ void LogLine(Log& log, const std::string& text) {
             return;
         }
         log.lines.push_back(std::move(line));
+        waiting = log.lines.size();
     }
-    log.wake.notify_one();
+    if (waiting == WakeAtLines) log.wake.notify_one();
 }
 
 void ReopenLog(Log& log) {

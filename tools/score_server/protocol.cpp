@@ -232,18 +232,15 @@ Reply AnswerTable(Service& service, const std::string& path) {
     const std::string file = slash == std::string::npos ? "" : rest.substr(slash + 1);
     const std::string id = file.size() > 4 ? file.substr(0, file.size() - 4) : "";
     if (!KnownWeek(service, week) || !file.ends_with(".txt") || !AllDigits(id, 9)) return Text(404, "Not Found");
-    std::vector<Scores> rows;
+    std::vector<std::string> rows;
     std::string error;
     if (!BestRows(service.store, std::stoi(week), std::stoll(id), TableRows, rows, error)) return Failure(error);
-    std::vector<std::string> lines;
-    for (Scores row : rows) {
-        row.Name = CleanText(row.Name); // rows stored before names were cleaned are served clean too
-        const std::string text = RecordText(row);
-        const size_t separator = text.find(BestSeparator);
-        lines.push_back(text.substr(0, separator));
-        lines.push_back(text.substr(separator + BestSeparator.size()));
-    }
-    return Text(200, Joined(lines));
+    std::string body = Joined(rows);
+    // Rows stored before names were cleaned are served clean too: the bars and line ends are the
+    // format's own, every other character is held to what a name may hold.
+    for (char& c : body)
+        if (c != '\n' && (c < 32 || c > 126 || c == '<' || c == '>')) c = '_';
+    return Text(200, body);
 }
 
 } // namespace

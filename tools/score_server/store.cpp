@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "base/fields.h"
 #include "store_backends.h"
 
 namespace glimmet::server {
@@ -40,7 +39,8 @@ bool SaveBest(Store& store, int week, const std::string& account, const Scores& 
                                              : SqliteSaveBest(store, week, account, row, error);
 }
 
-bool BestRows(Store& store, int week, int64_t tableId, int count, std::vector<Scores>& rows, std::string& error) {
+bool BestRows(Store& store, int week, int64_t tableId, int count, std::vector<std::string>& rows,
+              std::string& error) {
     rows.clear();
     return store.kind == StoreKind::Postgres ? PostgresBestRows(store, week, tableId, count, rows, error)
                                              : SqliteBestRows(store, week, tableId, count, rows, error);
@@ -63,8 +63,10 @@ std::string BestText(const Scores& row) {
     return text;
 }
 
-void ReadBestText(const std::string& text, Scores& row) {
-    for (int i = 1; i <= 30; i++) row.Best[static_cast<size_t>(i)] = ReadInt(Field(text, "|", i));
+std::string ShownText(const Scores& row) {
+    std::string text = RecordText(row);
+    const size_t separator = text.find(BestSeparator);
+    return separator == std::string::npos ? text : text.replace(separator, BestSeparator.size(), "\n");
 }
 
 std::vector<Param> SaveBestValues(int week, const std::string& account, const Scores& row) {
@@ -72,7 +74,7 @@ std::vector<Param> SaveBestValues(int week, const std::string& account, const Sc
             row.Score,     row.Name,                               row.Badges,
             row.Timestamp, row.Level,                              row.GameMode,
             row.GameFlags, row.Quit,                               BestText(row),
-            static_cast<long long>(NowMicros())};
+            static_cast<long long>(NowMicros()), ShownText(row)};
 }
 
 int64_t NowMicros() {

@@ -12,7 +12,7 @@ void CloseSqlite(Store& store);
 Found SqliteFindHash(Store& store, const std::string& name, std::string& hash, std::string& error);
 Found SqliteAddAccount(Store& store, const std::string& name, const std::string& hash, std::string& error);
 bool SqliteSaveBest(Store& store, int week, const std::string& account, const Scores& row, std::string& error);
-bool SqliteBestRows(Store& store, int week, int64_t tableId, int count, std::vector<Scores>& rows,
+bool SqliteBestRows(Store& store, int week, int64_t tableId, int count, std::vector<std::string>& rows,
                     std::string& error);
 bool SqliteExplain(Store& store, std::vector<std::string>& plan, std::string& error);
 
@@ -21,7 +21,7 @@ void ClosePostgres(Store& store);
 Found PostgresFindHash(Store& store, const std::string& name, std::string& hash, std::string& error);
 Found PostgresAddAccount(Store& store, const std::string& name, const std::string& hash, std::string& error);
 bool PostgresSaveBest(Store& store, int week, const std::string& account, const Scores& row, std::string& error);
-bool PostgresBestRows(Store& store, int week, int64_t tableId, int count, std::vector<Scores>& rows,
+bool PostgresBestRows(Store& store, int week, int64_t tableId, int count, std::vector<std::string>& rows,
                       std::string& error);
 bool PostgresExplain(Store& store, std::vector<std::string>& plan, std::string& error);
 

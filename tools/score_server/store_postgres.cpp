@@ -108,24 +108,6 @@ std::string Text(const PGresult* result, int row, int column) {
     return std::string(PQgetvalue(result, row, column), static_cast<size_t>(PQgetlength(result, row, column)));
 }
 
-long long Number(const PGresult* result, int row, int column) {
-    return std::strtoll(PQgetvalue(result, row, column), nullptr, 10);
-}
-
-Scores ReadRow(const PGresult* r, int i) {
-    Scores row;
-    row.Score = Number(r, i, 0);
-    row.Name = Text(r, i, 1);
-    row.Badges = static_cast<int32_t>(Number(r, i, 2));
-    row.Timestamp = Number(r, i, 3);
-    row.Level = static_cast<int32_t>(Number(r, i, 4));
-    row.GameMode = static_cast<int32_t>(Number(r, i, 5));
-    row.GameFlags = static_cast<int32_t>(Number(r, i, 6));
-    row.Quit = static_cast<int32_t>(Number(r, i, 7));
-    ReadBestText(Text(r, i, 8), row);
-    return row;
-}
-
 // The tables, made under a lock of the database's own, so that two servers starting together do not
 // both try to make them.
 bool MakeSchema(PGconn* db, std::string& error) {
@@ -170,11 +152,11 @@ bool PostgresSaveBest(Store& store, int week, const std::string& account, const 
     });
 }
 
-bool PostgresBestRows(Store& store, int week, int64_t tableId, int count, std::vector<Scores>& rows,
+bool PostgresBestRows(Store& store, int week, int64_t tableId, int count, std::vector<std::string>& rows,
                       std::string& error) {
     return WithConnection(store, error, [&](PGconn* db) {
         return Run(db, sql::BestRows, {week, static_cast<long long>(tableId), count},
-                   [&](const PGresult* r, int i) { rows.push_back(ReadRow(r, i)); }, error);
+                   [&](const PGresult* r, int i) { rows.push_back(Text(r, i, 0)); }, error);
     });
 }
 

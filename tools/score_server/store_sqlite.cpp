@@ -149,8 +149,10 @@ bool MakeSchema(sqlite3* db, std::string& error) {
     if (ok && oldUploads)
         ok = Exec(db,
                   "INSERT INTO best (week, table_id, account, score, name, badges, timestamp, level, mode, flags, "
-                  "quit, best, received) SELECT week, table_id, account, score, name, badges, timestamp, level, "
-                  "mode, flags, quit, best, id FROM uploads WHERE true ORDER BY score DESC, id ASC "
+                  "quit, best, received, shown) SELECT week, table_id, account, score, name, badges, timestamp, "
+                  "level, mode, flags, quit, best, id, score || '|' || replace(name, '|', '_') || '|' || badges || "
+                  "'|' || timestamp || '|' || level || '|' || mode || '|' || flags || '|' || quit || char(10) || "
+                  "best FROM uploads WHERE true ORDER BY score DESC, id ASC "
                   "ON CONFLICT DO NOTHING",
                   error) &&
              Exec(db, "DROP TABLE uploads", error);
@@ -158,23 +160,12 @@ bool MakeSchema(sqlite3* db, std::string& error) {
     return Exec(db, ok ? "COMMIT" : "ROLLBACK", ok ? error : ignored) && ok;
 }
 
-Scores ReadRow(sqlite3_stmt* s) {
-    Scores row;
-    row.Score = sqlite3_column_int64(s, 0);
-    row.Name = ColumnText(s, 1);
-    row.Badges = static_cast<int32_t>(sqlite3_column_int64(s, 2));
-    row.Timestamp = sqlite3_column_int64(s, 3);
-    row.Level = static_cast<int32_t>(sqlite3_column_int64(s, 4));
-    row.GameMode = static_cast<int32_t>(sqlite3_column_int64(s, 5));
-    row.GameFlags = static_cast<int32_t>(sqlite3_column_int64(s, 6));
-    row.Quit = static_cast<int32_t>(sqlite3_column_int64(s, 7));
-    ReadBestText(ColumnText(s, 8), row);
-    return row;
-}
-
 } // namespace
 
 bool OpenSqlite(Store& store, std::string& error) {
+    // Without the memory statistics every allocation takes one lock shared by all connections, and
+    // the serving threads then queue behind each other.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     if (EmptyFile(store.location)) {
         error = store.location + " is an empty file, not a database: move it away to start a new one";
         return false;
@@ -212,6 +203,7 @@ Found SqliteFindHash(Store& store, const std::string& name, std::string& hash, s
 
 Found SqliteAddAccount(Store& store, const std::string& name, const std::string& hash, std::string& error) {
     int added = 0;
+    std::lock_guard writer(store.sqliteWriter);
     const bool ok = WithConnection(store, error, [&](sqlite3* db) {
         if (!Run(db, sql::AddAccount, {name, hash}, nullptr, error)) return false;
         added = sqlite3_changes(db);
@@ -221,16 +213,17 @@ Found SqliteAddAccount(Store& store, const std::string& name, const std::string&
 }
 
 bool SqliteSaveBest(Store& store, int week, const std::string& account, const Scores& row, std::string& error) {
+    std::lock_guard writer(store.sqliteWriter);
     return WithConnection(store, error, [&](sqlite3* db) {
         return Run(db, sql::SaveBest, SaveBestValues(week, account, row), nullptr, error);
     });
 }
 
-bool SqliteBestRows(Store& store, int week, int64_t tableId, int count, std::vector<Scores>& rows,
+bool SqliteBestRows(Store& store, int week, int64_t tableId, int count, std::vector<std::string>& rows,
                     std::string& error) {
     return WithConnection(store, error, [&](sqlite3* db) {
         return Run(db, sql::BestRows, {week, static_cast<long long>(tableId), count},
-                   [&](sqlite3_stmt* s) { rows.push_back(ReadRow(s)); }, error);
+                   [&](sqlite3_stmt* s) { rows.push_back(ColumnText(s, 0)); }, error);
     });
 }
 
