@@ -164,10 +164,11 @@ bool PostgresExplain(Store& store, std::vector<std::string>& plan, std::string& 
     return WithConnection(store, error, [&](PGconn* db) {
         const std::pair<const char*, const char*> queries[] = {{"table read", sql::BestRows},
                                                                {"upload look-up", sql::FindBest}};
-        for (const auto& [what, query] : queries) {
-            std::vector<Param> params = {291LL, 0LL, what == std::string("table read") ? Param{30LL} : Param{"x"}};
+        for (const auto& [label, query] : queries) {
+            const std::string what = label; // a plain name: lambdas below capture it
+            std::vector<Param> params = {291LL, 0LL, what == "table read" ? Param{30LL} : Param{"x"}};
             if (!Run(db, std::string("EXPLAIN ") + query, params,
-                     [&](const PGresult* r, int i) { plan.push_back(std::string(what) + ": " + Text(r, i, 0)); },
+                     [&](const PGresult* r, int i) { plan.push_back(what + ": " + Text(r, i, 0)); },
                      error))
                 return false;
         }

@@ -231,10 +231,11 @@ bool SqliteExplain(Store& store, std::vector<std::string>& plan, std::string& er
     return WithConnection(store, error, [&](sqlite3* db) {
         const std::pair<const char*, const char*> queries[] = {{"table read", sql::BestRows},
                                                                {"upload look-up", sql::FindBest}};
-        for (const auto& [what, query] : queries) {
-            std::vector<Param> params = {291LL, 0LL, what == std::string("table read") ? Param{30LL} : Param{"x"}};
+        for (const auto& [label, query] : queries) {
+            const std::string what = label; // a plain name: lambdas below capture it
+            std::vector<Param> params = {291LL, 0LL, what == "table read" ? Param{30LL} : Param{"x"}};
             if (!Run(db, std::string("EXPLAIN QUERY PLAN ") + query, params,
-                     [&](sqlite3_stmt* s) { plan.push_back(std::string(what) + ": " + ColumnText(s, 3)); }, error))
+                     [&](sqlite3_stmt* s) { plan.push_back(what + ": " + ColumnText(s, 3)); }, error))
                 return false;
         }
         return true;
