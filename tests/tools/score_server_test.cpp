@@ -431,7 +431,8 @@ TEST_P(ScoreServerStores, KeepsEachPlayersBestAndReadsItByIndex) {
     EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << "no sort of the whole table: " << plan;
     EXPECT_EQ(plan.find("Sort"), std::string::npos) << plan;
     EXPECT_EQ(plan.find("Seq Scan"), std::string::npos) << plan;
-    EXPECT_EQ(Lines(FetchTable("0"))[0], "20000|x|0|0|0|0|0|0");
+    // A change made outside the server shows once its cached table has aged.
+    EXPECT_TRUE(WaitFor([] { return Lines(FetchTable("0")).at(0) == "20000|x|0|0|0|0|0|0"; }));
 }
 
 // A database that fails under a running server gives error answers and log lines, never an empty

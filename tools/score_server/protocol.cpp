@@ -138,6 +138,31 @@ bool KnownWeek(const Service& service, const std::string& text) {
     return AllDigits(text, 6) && std::stoi(text) >= 1 && std::stoi(text) <= service.currentWeek;
 }
 
+constexpr size_t MaxCachedTables = 10000;
+
+// A fresh enough body of the table; otherwise the drop count to hand to KeepTable.
+bool CachedTable(TableCache& cache, const std::pair<int, int64_t>& key, std::string& body, uint64_t& generation) {
+    std::lock_guard lock(cache.mutex);
+    generation = cache.generation;
+    auto found = cache.bodies.find(key);
+    if (found == cache.bodies.end() || SteadySeconds() - found->second.first > TableCacheSeconds) return false;
+    body = found->second.second;
+    return true;
+}
+
+void KeepTable(TableCache& cache, const std::pair<int, int64_t>& key, const std::string& body, uint64_t generation) {
+    std::lock_guard lock(cache.mutex);
+    if (generation != cache.generation) return; // an upload came in meanwhile: this body may be older
+    if (cache.bodies.size() >= MaxCachedTables) cache.bodies.clear();
+    cache.bodies[key] = {SteadySeconds(), body};
+}
+
+void DropTable(TableCache& cache, int week, int64_t table) {
+    std::lock_guard lock(cache.mutex);
+    cache.bodies.erase({week, table});
+    cache.generation++;
+}
+
 // The outcome of a password check, and what to answer for it.
 enum class Check { Registered, Correct, Wrong, Failed };
 using Finish = std::function<Reply(Check, const std::string& problem)>;
@@ -221,6 +246,7 @@ Reply AnswerUpload(Service& service, int week, const std::string& input, const s
         if (check != Check::Correct) return Text(200, "WRONG PASSWORD");
         std::string error;
         if (!SaveBest(s->store, week, account, row, error)) return Failure(error);
+        DropTable(s->tables, week, TableIdOf(row));
         return Text(200, "Score Saved");
     });
 }
@@ -232,14 +258,19 @@ Reply AnswerTable(Service& service, const std::string& path) {
     const std::string file = slash == std::string::npos ? "" : rest.substr(slash + 1);
     const std::string id = file.size() > 4 ? file.substr(0, file.size() - 4) : "";
     if (!KnownWeek(service, week) || !file.ends_with(".txt") || !AllDigits(id, 9)) return Text(404, "Not Found");
+    const std::pair<int, int64_t> key{std::stoi(week), std::stoll(id)};
+    std::string body;
+    uint64_t generation = 0;
+    if (CachedTable(service.tables, key, body, generation)) return Text(200, body);
     std::vector<std::string> rows;
     std::string error;
-    if (!BestRows(service.store, std::stoi(week), std::stoll(id), TableRows, rows, error)) return Failure(error);
-    std::string body = Joined(rows);
+    if (!BestRows(service.store, key.first, key.second, TableRows, rows, error)) return Failure(error);
+    body = Joined(rows);
     // Rows stored before names were cleaned are served clean too: the bars and line ends are the
     // format's own, every other character is held to what a name may hold.
     for (char& c : body)
         if (c != '\n' && (c < 32 || c > 126 || c == '<' || c == '>')) c = '_';
+    KeepTable(service.tables, key, body, generation);
     return Text(200, body);
 }
 

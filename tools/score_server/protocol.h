@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,18 @@ struct Reply {
     std::function<Reply()> slow;
 };
 
+// Table bodies served lately, so that a popular table is read from the database a few times a second
+// instead of on every request. An upload through this server drops its table at once; a change made
+// elsewhere (another server process on the same PostgreSQL, a pruning by hand) shows within
+// TableCacheSeconds. A body read while an upload dropped entries is not kept, so it cannot bring an
+// older table back.
+struct TableCache {
+    std::mutex mutex;
+    std::map<std::pair<int, int64_t>, std::pair<double, std::string>> bodies; // (week, table): (when, body)
+    uint64_t generation = 0; // counts the drops
+};
+constexpr double TableCacheSeconds = 0.25;
+
 struct Service {
     Store store;
     std::vector<std::string> motd;
@@ -49,6 +62,7 @@ struct Service {
     unsigned hashMemoryMib = 64;
     GuessLimits limits;
     Verified verified;
+    TableCache tables;
 };
 
 // Text as the game can show it and read it back: printable ASCII only, without "|" (the field

@@ -1,5 +1,6 @@
 #include "store.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "store_backends.h"
@@ -35,8 +36,33 @@ Found AddAccount(Store& store, const std::string& name, const std::string& hash,
 }
 
 bool SaveBest(Store& store, int week, const std::string& account, const Scores& row, std::string& error) {
-    return store.kind == StoreKind::Postgres ? PostgresSaveBest(store, week, account, row, error)
-                                             : SqliteSaveBest(store, week, account, row, error);
+    PendingSave mine;
+    mine.values = SaveBestValues(week, account, row);
+    mine.key = std::to_string(week) + "/" + std::to_string(TableIdOf(row)) + "/" + account;
+    std::unique_lock lock(store.saveMutex);
+    store.queuedSaves.push_back(&mine);
+    while (!mine.done) {
+        if (store.writing) {
+            store.saved.wait(lock);
+            continue;
+        }
+        store.writing = true;
+        std::vector<PendingSave*> batch;
+        batch.swap(store.queuedSaves);
+        lock.unlock();
+        // Rows locked in one order by every server process: two batches never wait on each other.
+        std::sort(batch.begin(), batch.end(), [](const PendingSave* a, const PendingSave* b) { return a->key < b->key; });
+        if (store.kind == StoreKind::Postgres)
+            PostgresSaveBatch(store, batch);
+        else
+            SqliteSaveBatch(store, batch);
+        lock.lock();
+        for (PendingSave* save : batch) save->done = true;
+        store.writing = false;
+        store.saved.notify_all();
+    }
+    error = mine.error;
+    return mine.ok;
 }
 
 bool BestRows(Store& store, int week, int64_t tableId, int count, std::vector<std::string>& rows,

@@ -15,6 +15,7 @@
 // ones (opening one when none is idle) and is one transaction. Every call that fails says why in
 // `error` and leaves the store usable.
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -29,6 +30,8 @@ namespace glimmet::server {
 
 enum class StoreKind { Sqlite, Postgres };
 
+struct PendingSave;
+
 struct Store {
     StoreKind kind = StoreKind::Sqlite;
     std::string location; // the SQLite file, or the PostgreSQL connection URL
@@ -38,6 +41,12 @@ struct Store {
     std::mutex sqliteWriter;
     std::vector<sqlite3*> idleSqlite;
     std::vector<pg_conn*> idlePostgres;
+    // Uploads waiting to be written. The first to find no write under way writes every one queued in
+    // one transaction, so that many uploads share one sync of the disk; the others wait for it.
+    std::mutex saveMutex;
+    std::condition_variable saved;
+    std::vector<PendingSave*> queuedSaves;
+    bool writing = false;
 };
 
 // What a call found: Yes and No are answers (found or not, added or already there), Failed is an error.

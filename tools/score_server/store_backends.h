@@ -11,7 +11,7 @@ bool OpenSqlite(Store& store, std::string& error);
 void CloseSqlite(Store& store);
 Found SqliteFindHash(Store& store, const std::string& name, std::string& hash, std::string& error);
 Found SqliteAddAccount(Store& store, const std::string& name, const std::string& hash, std::string& error);
-bool SqliteSaveBest(Store& store, int week, const std::string& account, const Scores& row, std::string& error);
+void SqliteSaveBatch(Store& store, const std::vector<PendingSave*>& batch);
 bool SqliteBestRows(Store& store, int week, int64_t tableId, int count, std::vector<std::string>& rows,
                     std::string& error);
 bool SqliteExplain(Store& store, std::vector<std::string>& plan, std::string& error);
@@ -20,13 +20,23 @@ bool OpenPostgres(Store& store, std::string& error);
 void ClosePostgres(Store& store);
 Found PostgresFindHash(Store& store, const std::string& name, std::string& hash, std::string& error);
 Found PostgresAddAccount(Store& store, const std::string& name, const std::string& hash, std::string& error);
-bool PostgresSaveBest(Store& store, int week, const std::string& account, const Scores& row, std::string& error);
+void PostgresSaveBatch(Store& store, const std::vector<PendingSave*>& batch);
 bool PostgresBestRows(Store& store, int week, int64_t tableId, int count, std::vector<std::string>& rows,
                       std::string& error);
 bool PostgresExplain(Store& store, std::vector<std::string>& plan, std::string& error);
 
 // A statement's parameter: a number or a text.
 using Param = std::variant<long long, std::string>;
+
+// One upload waiting to be written, and what became of it. A batch is one transaction: it is written
+// whole or not at all, and every upload in it gets the same outcome.
+struct PendingSave {
+    std::vector<Param> values; // sql::SaveBest's
+    std::string key;           // week, table and account: batches take their rows in this order
+    bool done = false;
+    bool ok = false;
+    std::string error;
+};
 
 // The values of an upload in the order of sql::SaveBest's parameters.
 std::vector<Param> SaveBestValues(int week, const std::string& account, const Scores& row);

@@ -146,10 +146,20 @@ Found PostgresAddAccount(Store& store, const std::string& name, const std::strin
     return !ok ? Found::Failed : added == 1 ? Found::Yes : Found::No;
 }
 
-bool PostgresSaveBest(Store& store, int week, const std::string& account, const Scores& row, std::string& error) {
-    return WithConnection(store, error, [&](PGconn* db) {
-        return Run(db, sql::SaveBest, SaveBestValues(week, account, row), nullptr, error);
+void PostgresSaveBatch(Store& store, const std::vector<PendingSave*>& batch) {
+    std::string error;
+    const bool ok = WithConnection(store, error, [&](PGconn* db) {
+        if (!Run(db, "BEGIN", {}, nullptr, error)) return false;
+        bool written = true;
+        for (size_t i = 0; i < batch.size() && written; i++)
+            written = Run(db, sql::SaveBest, batch[i]->values, nullptr, error);
+        std::string ignored;
+        return written ? Run(db, "COMMIT", {}, nullptr, error) : (Run(db, "ROLLBACK", {}, nullptr, ignored), false);
     });
+    for (PendingSave* save : batch) {
+        save->ok = ok;
+        save->error = error;
+    }
 }
 
 bool PostgresBestRows(Store& store, int week, int64_t tableId, int count, std::vector<std::string>& rows,

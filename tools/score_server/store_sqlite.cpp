@@ -212,11 +212,21 @@ Found SqliteAddAccount(Store& store, const std::string& name, const std::string&
     return !ok ? Found::Failed : added == 1 ? Found::Yes : Found::No;
 }
 
-bool SqliteSaveBest(Store& store, int week, const std::string& account, const Scores& row, std::string& error) {
+void SqliteSaveBatch(Store& store, const std::vector<PendingSave*>& batch) {
     std::lock_guard writer(store.sqliteWriter);
-    return WithConnection(store, error, [&](sqlite3* db) {
-        return Run(db, sql::SaveBest, SaveBestValues(week, account, row), nullptr, error);
+    std::string error;
+    const bool ok = WithConnection(store, error, [&](sqlite3* db) {
+        if (!Exec(db, "BEGIN IMMEDIATE", error)) return false;
+        bool written = true;
+        for (size_t i = 0; i < batch.size() && written; i++)
+            written = Run(db, sql::SaveBest, batch[i]->values, nullptr, error);
+        std::string ignored;
+        return written ? Exec(db, "COMMIT", error) : (Exec(db, "ROLLBACK", ignored), false);
     });
+    for (PendingSave* save : batch) {
+        save->ok = ok;
+        save->error = error;
+    }
 }
 
 bool SqliteBestRows(Store& store, int week, int64_t tableId, int count, std::vector<std::string>& rows,
