@@ -27,7 +27,7 @@ void CutLateOnes(ConnectionWatch& watch) {
         int cut = 0;
         std::string example;
         for (auto& [key, c] : watch.open) {
-            if (c.cut || c.waitingOnHash || c.fd < 0 || now - c.since < watch.deadlineSeconds) continue;
+            if (c.cut || c.waitingOnServer || c.fd < 0 || now - c.since < watch.deadlineSeconds) continue;
             shutdown(c.fd, SHUT_RDWR);
             c.cut = true;
             cut++;
@@ -74,12 +74,12 @@ void RequestDone(ConnectionWatch& watch, MHD_Connection* connection) {
     if (found != watch.open.end()) found->second.since = SteadySeconds();
 }
 
-void WaitingOnHash(ConnectionWatch& watch, MHD_Connection* connection, bool waiting) {
+void WaitingOnServer(ConnectionWatch& watch, MHD_Connection* connection, bool waiting) {
     const uintptr_t key = KeyOf(connection);
     std::lock_guard lock(watch.mutex);
     auto found = watch.open.find(key);
     if (found == watch.open.end()) return;
-    found->second.waitingOnHash = waiting;
+    found->second.waitingOnServer = waiting;
     found->second.since = SteadySeconds(); // the reply is due from now on
 }
 

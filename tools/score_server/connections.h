@@ -3,7 +3,8 @@
 // previous request) to send a whole request and take its answer. The library's own time-out only
 // counts silence, so a client sending one byte every few seconds would hold its connection for ever;
 // a thread of ours shuts down the sockets that run over, and the library then closes them. A
-// connection waiting on a password hash is waiting on us, not on its client, and is left alone.
+// connection waiting on a password hash or a write is waiting on us, not on its client, and is left
+// alone.
 
 #include <condition_variable>
 #include <cstdint>
@@ -21,7 +22,7 @@ struct Watched {
     int fd = -1;
     std::string address;
     double since = 0;
-    bool waitingOnHash = false;
+    bool waitingOnServer = false;
     bool cut = false;
 };
 
@@ -44,6 +45,6 @@ void* WatchConnection(ConnectionWatch& watch, int fd, const std::string& address
 void ForgetConnection(ConnectionWatch& watch, void* key);
 // A request answered: the next one's time starts now.
 void RequestDone(ConnectionWatch& watch, MHD_Connection* connection);
-void WaitingOnHash(ConnectionWatch& watch, MHD_Connection* connection, bool waiting);
+void WaitingOnServer(ConnectionWatch& watch, MHD_Connection* connection, bool waiting);
 
 } // namespace glimmet::server

@@ -14,7 +14,6 @@ namespace {
 
 constexpr size_t MaxTracked = 100000; // failure records kept before the faded ones are dropped
 constexpr double AddressMemorySeconds = 3600;
-constexpr int HashThreadNiceness = 10;
 
 double WaitAfter(int failures, int free) {
     if (failures < free) return 0;
@@ -39,7 +38,7 @@ double Remaining(const std::unordered_map<std::string, Failures>& table, const s
 }
 
 void RunJobs(HashPool& pool) {
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), HashThreadNiceness);
+    if (pool.niceness != 0) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), pool.niceness);
     std::unique_lock lock(pool.mutex);
     for (;;) {
         pool.wake.wait(lock, [&] { return pool.stopping || !pool.queued.empty(); });
@@ -86,8 +85,9 @@ void CountSuccess(GuessLimits& limits, const std::string& account) {
     limits.accounts.erase(account);
 }
 
-void StartHashPool(HashPool& pool, int threads, size_t queueLimit) {
+void StartHashPool(HashPool& pool, int threads, size_t queueLimit, int niceness) {
     pool.queueLimit = queueLimit;
+    pool.niceness = niceness;
     for (int i = 0; i < threads; i++) pool.threads.emplace_back(RunJobs, std::ref(pool));
 }
 

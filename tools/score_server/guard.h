@@ -41,20 +41,22 @@ int SecondsToWait(GuessLimits& limits, const std::string& account, const std::st
 void CountFailure(GuessLimits& limits, const std::string& account, const std::string& address);
 void CountSuccess(GuessLimits& limits, const std::string& account);
 
-// A fixed number of threads that run password hashes, and a short queue before them. A job that finds
-// the threads busy and the queue full is refused at once: the caller answers "busy" instead of holding
-// a connection and 64 MiB of memory for it. The threads run at a lower priority than the ones that
-// serve requests, so that table reads keep their share of the processor.
+// A fixed number of threads that run jobs the serving threads must not wait for, and a bounded queue
+// before them. A job that finds the queue full is refused at once: the caller answers "busy" instead
+// of holding a connection (and, for a password hash, 64 MiB of memory) for it. The hash threads run at
+// a lower priority than the ones that serve requests, so that table reads keep their share of the
+// processor; the threads that write uploads wait on the disk, not on the processor.
 struct HashPool {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::function<void()>> queued;
     size_t queueLimit = 0;
+    int niceness = 0;
     bool stopping = false;
     std::vector<std::thread> threads;
 };
 
-void StartHashPool(HashPool& pool, int threads, size_t queueLimit);
+void StartHashPool(HashPool& pool, int threads, size_t queueLimit, int niceness);
 bool SubmitHash(HashPool& pool, std::function<void()> job); // false: full or stopping, job not run
 void StopHashPool(HashPool& pool);                          // runs what is queued, then ends
 

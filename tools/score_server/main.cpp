@@ -46,6 +46,9 @@ constexpr size_t RequestMemory = 16 * 1024; // per connection: a longer request 
 constexpr unsigned ServeThreads = 2;        // one per core: the work of a request is short
 constexpr int HashThreads = 2;              // at most two 64 MiB hashes at a time
 constexpr size_t HashQueue = 6;
+constexpr int HashNiceness = 10;
+constexpr int WriteThreads = 2; // each writes every upload queued when it starts: one sync for many
+constexpr size_t WriteQueue = 4096;
 constexpr unsigned MaxConnections = 2000; // all addresses together; the file limit is raised to fit
 constexpr unsigned IdleSeconds = 10;      // a connection silent this long is closed
 constexpr unsigned ListenBacklog = 1024;
@@ -64,6 +67,7 @@ struct Server {
     Service service;
     Log log;
     HashPool hashes;
+    HashPool writes;
     ConnectionWatch watch;
     std::string trustedProxy;
 };
@@ -131,22 +135,23 @@ MHD_Result Send(Server& server, MHD_Connection* connection, const RequestState& 
     return queued;
 }
 
-// The answer that needs a hash: the connection waits, suspended, while a hash thread works, and is
-// resumed with the reply in its state. Nothing else waits: the serving threads go on with other
+// The answer that needs a hash or a write: the connection waits, suspended, while a pool thread works,
+// and is resumed with the reply in its state. Nothing else waits: the serving threads go on with other
 // connections.
-void AnswerLater(Server& server, MHD_Connection* connection, RequestState& state, std::function<Reply()> slow) {
-    WaitingOnHash(server.watch, connection, true);
+void AnswerLater(Server& server, MHD_Connection* connection, RequestState& state, HashPool& pool,
+                 std::function<Reply()> slow) {
+    WaitingOnServer(server.watch, connection, true);
     MHD_suspend_connection(connection);
-    const bool queued = SubmitHash(server.hashes, [&server, connection, &state, slow] {
+    const bool queued = SubmitHash(pool, [&server, connection, &state, slow] {
         state.reply = slow();
         state.answered = true;
-        WaitingOnHash(server.watch, connection, false);
+        WaitingOnServer(server.watch, connection, false);
         MHD_resume_connection(connection);
     });
     if (!queued) {
         state.reply = Reply{503, "Server busy, try again in a moment", "", nullptr};
         state.answered = true;
-        WaitingOnHash(server.watch, connection, false);
+        WaitingOnServer(server.watch, connection, false);
         MHD_resume_connection(connection);
     }
 }
@@ -166,7 +171,7 @@ MHD_Result HandleRequest(void* serverData, MHD_Connection* connection, const cha
     MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, CollectArgument, &request.arguments);
     Reply reply = Answer(server.service, request);
     if (reply.slow) {
-        AnswerLater(server, connection, *state, std::move(reply.slow));
+        AnswerLater(server, connection, *state, reply.write ? server.writes : server.hashes, std::move(reply.slow));
         return MHD_YES;
     }
     state->reply = std::move(reply);
@@ -282,12 +287,14 @@ int Serve(Server& server, const Options& options) {
     for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr); // every thread started below inherits the mask
     RaiseFileLimit();
-    StartHashPool(server.hashes, HashThreads, HashQueue);
+    StartHashPool(server.hashes, HashThreads, HashQueue, HashNiceness);
+    StartHashPool(server.writes, WriteThreads, WriteQueue, 0);
     StartWatch(server.watch, options.deadlineSeconds, [&server](const std::string& line) { LogLine(server.log, line); });
     MHD_Daemon* daemon = StartDaemon(server, options);
     if (daemon == nullptr) {
         std::cerr << "score_server: cannot listen on port " << options.port << "\n";
         StopHashPool(server.hashes);
+        StopHashPool(server.writes);
         StopWatch(server.watch);
         return 1;
     }
@@ -304,6 +311,7 @@ int Serve(Server& server, const Options& options) {
         LogLine(server.log, "log opened again");
     }
     StopHashPool(server.hashes); // every suspended connection is resumed before the library stops
+    StopHashPool(server.writes);
     MHD_stop_daemon(daemon);
     StopWatch(server.watch);
     return 0;
@@ -321,6 +329,7 @@ int Run(int argc, char** argv) {
         std::cerr << "score_server: libsodium could not start\n";
         return 1;
     }
+    std::signal(SIGPIPE, SIG_IGN); // a closed standard output must not end the server
     std::error_code ignored;
     std::filesystem::create_directories(options.data, ignored);
     BuildDefaultKey();

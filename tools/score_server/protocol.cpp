@@ -169,7 +169,12 @@ using Finish = std::function<Reply(Check, const std::string& problem)>;
 
 // The slow part of a check: the hash, on the hash pool.
 Reply VerifyOrRegister(Service& service, const Payload& p, const std::string& address, bool known,
-                       const std::string& hash, bool registerNew, const Finish& finish) {
+                       const std::string& hash, bool registerNew, const Finish& deferred) {
+    // Already on a pool thread: a write the answer asks for is done here.
+    const Finish finish = [&deferred](Check check, const std::string& problem) {
+        Reply reply = deferred(check, problem);
+        return reply.slow ? reply.slow() : reply;
+    };
     std::string error, stored = hash;
     if (!known && registerNew) {
         const std::string fresh = HashPassword(p.password, service.hashMemoryMib);
@@ -244,10 +249,15 @@ Reply AnswerUpload(Service& service, int week, const std::string& input, const s
     return CheckPassword(service, p, address, false, [s, week, account, row](Check check, const std::string& problem) {
         if (check == Check::Failed) return Failure(problem);
         if (check != Check::Correct) return Text(200, "WRONG PASSWORD");
-        std::string error;
-        if (!SaveBest(s->store, week, account, row, error)) return Failure(error);
-        DropTable(s->tables, week, TableIdOf(row));
-        return Text(200, "Score Saved");
+        Reply later; // the write waits for the disk: not on a serving thread
+        later.write = true;
+        later.slow = [s, week, account, row] {
+            std::string error;
+            if (!SaveBest(s->store, week, account, row, error)) return Failure(error);
+            DropTable(s->tables, week, TableIdOf(row));
+            return Text(200, "Score Saved");
+        };
+        return later;
     });
 }
 

@@ -39,8 +39,10 @@ struct Reply {
     int status = 200;
     std::string body;
     std::string problem; // for the log: what failed behind a 500, never a payload or a password
-    // Set when the answer needs a password hash: run it on the hash pool, its result is the reply.
+    // Set when the answer needs a password hash (or, with `write`, a write to the database): run it
+    // on the hash pool (the writer pool), its result is the reply.
     std::function<Reply()> slow;
+    bool write = false;
 };
 
 // Table bodies served lately, so that a popular table is read from the database a few times a second
