@@ -242,6 +242,10 @@ class ScoreServerTest : public testing::Test {
   protected:
     void SetUp() override { test::ResetOnlineState(); }
     void TearDown() override {
+        // Under the sanitizers a leak or a fault shows in the exit status of a server stopped here.
+        if (server && server->Running()) {
+            EXPECT_EQ(server->Stop(), 0) << server->Errors();
+        }
         server.reset();
         test::StopPostgres(cluster);
         test::ResetOnlineState();
@@ -446,9 +450,12 @@ TEST_P(ScoreServerStores, DatabaseErrorsAreErrorAnswersAndLogLines) {
     EXPECT_EQ(Body(table), "Server error, try again later");
     const std::string upload = Exchange(server->port(), UploadRequest(ScoreRecord(88, 2)));
     EXPECT_EQ(Status(upload), "500") << upload;
-    EXPECT_TRUE(WaitFor([&] { return server->Log().find("/tallix/tables/291/0.txt 500") != std::string::npos; }));
+    EXPECT_TRUE(WaitFor([&] {
+        const std::string log = server->Log();
+        return log.find("/tallix/tables/291/0.txt 500") != std::string::npos &&
+               log.find("/tallix/scores.php 500") != std::string::npos;
+    }));
     const std::string log = server->Log();
-    EXPECT_NE(log.find("/tallix/scores.php 500"), std::string::npos) << log;
     EXPECT_NE(log.find(GetParam() == "postgresql" ? "PostgreSQL: " : "SQLite: "), std::string::npos) << log;
     ASSERT_EQ(Sql("ALTER TABLE kept_aside RENAME TO best"), "");
     EXPECT_EQ(Lines(FetchTable("0")).at(0), "77|Flonder|0|1|0|0|0|0");
@@ -613,7 +620,7 @@ TEST_F(ScoreServerTest, OneAddressCannotStarveTheOthers) {
     }
     close(slow);
     EXPECT_EQ(closed, static_cast<int>(idle.size()));
-    EXPECT_NE(server->Log().find("past the request deadline"), std::string::npos);
+    EXPECT_TRUE(WaitFor([&] { return server->Log().find("past the request deadline") != std::string::npos; }));
 }
 
 // Guessing: a few wrong passwords are free, then the account and the address must wait, longer each

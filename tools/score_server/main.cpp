@@ -47,7 +47,9 @@ constexpr unsigned ServeThreads = 2;        // one per core: the work of a reque
 constexpr int HashThreads = 2;              // at most two 64 MiB hashes at a time
 constexpr size_t HashQueue = 6;
 constexpr int HashNiceness = 10;
-constexpr int WriteThreads = 2; // each writes every upload queued when it starts: one sync for many
+// Writer threads mostly wait: while one batch is written the others queue their uploads for the
+// next, so the batches (one sync of the disk each) grow with the load.
+constexpr int WriteThreads = 16;
 constexpr size_t WriteQueue = 4096;
 constexpr unsigned MaxConnections = 2000; // all addresses together; the file limit is raised to fit
 constexpr unsigned IdleSeconds = 10;      // a connection silent this long is closed
