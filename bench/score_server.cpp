@@ -8,7 +8,9 @@
 //   STORE.upload_cN_rps / _p99_ms    uploads, every one a new best (a real write)
 //   STORE.nginx_upload_cN_rps / _p99 nginx: a static file of the upload reply's size
 //   STORE.read_1e3_rps / _1e6_rps    table reads at 16 connections with 10^3 and 10^6 players stored
-//                                    (the worst case: repeated uploads of a player keep one row)
+//                                    (the worst case: repeated uploads of a player keep one row), from
+//                                    a second server process without the table cache, so that every
+//                                    read goes to the database
 //   STORE.attack_read_p99_ms         a normal client's table reads while 8 connections guess
 //                                    passwords and 200 slow connections trickle their requests
 //
@@ -305,11 +307,18 @@ int main(int argc, char** argv) {
         Print(store + ".upload_c" + n, Measure(port, connections, 3, upload));
         Print(store + ".nginx_upload_c" + n, Measure(nginxPort, connections, 3, staticSaved));
     }
-    Print(store + ".read_1e3", Measure(port, 16, 3, read));
+    std::filesystem::create_directories(folder + "/uncached");
+    std::vector<std::string> uncachedArgs = {serverProgram, "--port", "0", "--bind", "127.0.0.1", "--data",
+                                             folder + "/uncached", "--table-cache-ms", "0", "--database",
+                                             url.empty() ? folder + "/data/score.db" : url};
+    const pid_t uncached = Spawn(uncachedArgs, folder + "/uncached.out");
+    const int uncachedPort = WaitForPort(folder + "/uncached/score_server.log");
+    Print(store + ".read_1e3", Measure(uncachedPort, 16, 3, read));
     const double started = NowMs();
     AddPlayers(folder, url, 1001, 1000000);
     std::printf("BENCH %s.fill_1e6_s %.1f\n", store.c_str(), (NowMs() - started) / 1000);
-    Print(store + ".read_1e6", Measure(port, 16, 3, read));
+    Print(store + ".read_1e6", Measure(uncachedPort, 16, 3, read));
+    Stop(uncached);
 
     std::atomic<bool> stop{false};
     std::thread slow(Trickle, port, std::ref(stop));

@@ -10,7 +10,8 @@
 # Rows:
 #   table read, upload   at 1, 16 and 64 connections; ratio = ours / nginx (rps)
 #   players stored       table reads at 16 connections with 10^3 and 10^6 rows in the table (every
-#                        player's best kept once, so this is the most a million uploads can store)
+#                        player's best kept once, so this is the most a million uploads can store),
+#                        without the table cache: every read goes to the database
 #   under attack         one normal client's table reads while 8 connections guess passwords and 200
 #                        slow connections from 200 addresses trickle a byte every 3 seconds
 set -uo pipefail
@@ -80,12 +81,12 @@ echo "score_server benchmarks, $(date '+%Y-%m-%d %H:%M'), commit $(git -C "$here
 echo "Machine: ${cpu:-unknown CPU}, $(nproc) cores; load before the run $(cut -d' ' -f1-3 /proc/loadavg); table body $(fig sqlite.table_bytes) bytes"
 echo "rps = requests a second, p99 in ms; nginx serves a static file of the same size; ratio = ours / nginx"
 echo
-printf '%-34s | %30s | %30s\n' "" "SQLite" "PostgreSQL"
+printf '%-34s | %-38s | %-38s\n' "" "SQLite" "PostgreSQL"
 printf '%-34s | %6s %7s | %6s %6s | %5s | %6s %7s | %6s %6s | %5s\n' "" rps p99 nginx p99 ratio rps p99 nginx p99 ratio
-printf '%s\n' "-----------------------------------|--------------------------------|-------------------------------"
+printf '%s\n' "-----------------------------------|----------------------------------------|---------------------------------------"
 for c in 1 16 64; do row "Table read, $c connection(s)" "read_c$c" "nginx_read_c$c"; done
 for c in 1 16 64; do row "Upload, $c connection(s)" "upload_c$c" "nginx_upload_c$c"; done
-alone "Read, 10^3 players stored (16)" read_1e3
-alone "Read, 10^6 players stored (16)" read_1e6 read_1e3
+alone "Read, 10^3 players, no cache (16)" read_1e3
+alone "Read, 10^6 players, no cache (16)" read_1e6 read_1e3
 alone "Read under attack (1 conn.)" attack_read
 echo "(10^6 row: ratio = rps with 10^6 / rps with 10^3; filling 10^6 rows took $(fig sqlite.fill_1e6_s) s on SQLite, $(fig postgresql.fill_1e6_s) s on PostgreSQL)"

@@ -551,6 +551,22 @@ TEST_F(ScoreServerTest, LogHoldsNoPayloadOrPassword) {
         EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in\n" << log;
 }
 
+// Behind a proxy the client is the address the proxy names, and only the trusted proxy may name one:
+// for the log and for the limits on guessing.
+TEST_F(ScoreServerTest, TakesTheClientAddressOnlyFromTheTrustedProxy) {
+    StartServer({"--trusted-proxy", "127.0.0.1", "--connections-per-address", "0"});
+    auto viaProxy = [&](const std::string& path, const std::string& client, const std::string& from) {
+        return Exchange(server->port(), "GET " + path + " HTTP/1.0\nX-Real-IP: " + client + "\n\n\r\n", from);
+    };
+    viaProxy("/named", "203.0.113.9", "127.0.0.1");
+    viaProxy("/spoofed", "203.0.113.10", "127.0.0.2");
+    ASSERT_TRUE(WaitFor([&] { return server->Log().find("GET /spoofed") != std::string::npos; }));
+    const std::string log = server->Log();
+    EXPECT_NE(log.find("203.0.113.9 GET /named 404"), std::string::npos) << log;
+    EXPECT_NE(log.find("127.0.0.2 GET /spoofed 404"), std::string::npos) << log;
+    EXPECT_EQ(log.find("203.0.113.10"), std::string::npos) << log;
+}
+
 // Names that the game would read as an HTML page or that would break a row are cleaned when stored and
 // when served, so one upload cannot blank the table for everyone.
 TEST_F(ScoreServerTest, NamesAreCleanedSoTheTableNeverReadsAsAPage) {

@@ -2,7 +2,7 @@
 //
 //   score_server --port N --data DIR [--bind ADDRESS] [--database postgresql://...] [--log FILE]
 //                [--week W] [--hash-memory MIB] [--connections-per-address N] [--request-deadline S]
-//                [--trusted-proxy ADDRESS] [--explain]
+//                [--trusted-proxy ADDRESS] [--table-cache-ms MS] [--explain]
 //
 // Listens on port N (0: a free port) of ADDRESS (all addresses by default). Keeps its accounts and
 // scores in DIR/score.db, or in the PostgreSQL database of --database; reads the message of the day
@@ -17,6 +17,7 @@
 // connection or previous request (--request-deadline), requests of at most 16 KiB, password hashes on
 // two threads of their own with a short queue ("busy" when it is full), and limits on guessing.
 // Behind a proxy on ADDRESS (--trusted-proxy), the client is the one the proxy names in X-Real-IP.
+// A table read is served from memory for MS milliseconds (--table-cache-ms, 250; 0: never).
 
 #include <arpa/inet.h>
 #include <microhttpd.h>
@@ -62,6 +63,7 @@ struct Options {
     unsigned hashMemoryMib = 64;
     unsigned perAddress = 32;
     unsigned deadlineSeconds = 10;
+    unsigned tableCacheMs = 250;
     bool explain = false;
 };
 
@@ -236,6 +238,8 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             ok = ReadCount(value, 1, 1024, options.hashMemoryMib);
         else if (name == "--connections-per-address")
             ok = ReadCount(value, 0, MaxConnections, options.perAddress);
+        else if (name == "--table-cache-ms")
+            ok = ReadCount(value, 0, 60000, options.tableCacheMs);
         else if (name == "--request-deadline")
             ok = ReadCount(value, 1, 3600, options.deadlineSeconds);
         else
@@ -324,7 +328,7 @@ int Run(int argc, char** argv) {
     if (!ReadOptions(argc, argv, options)) {
         std::cerr << "usage: score_server --port N --data DIR [--bind ADDRESS] [--database postgresql://...] "
                      "[--log FILE] [--week W] [--hash-memory MIB] [--connections-per-address N] "
-                     "[--request-deadline S] [--trusted-proxy ADDRESS] [--explain]\n";
+                     "[--request-deadline S] [--trusted-proxy ADDRESS] [--table-cache-ms MS] [--explain]\n";
         return 2;
     }
     if (sodium_init() < 0) {
@@ -339,6 +343,7 @@ int Run(int argc, char** argv) {
     server.trustedProxy = options.trustedProxy;
     server.service.currentWeek = options.week;
     server.service.hashMemoryMib = options.hashMemoryMib;
+    server.service.tables.seconds = options.tableCacheMs / 1000.0;
     StartVerified(server.service.verified);
     std::string problem;
     if (!OpenStore(server.service.store, options.database, options.data, problem)) {

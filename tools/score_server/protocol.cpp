@@ -145,14 +145,14 @@ bool CachedTable(TableCache& cache, const std::pair<int, int64_t>& key, std::str
     std::lock_guard lock(cache.mutex);
     generation = cache.generation;
     auto found = cache.bodies.find(key);
-    if (found == cache.bodies.end() || SteadySeconds() - found->second.first > TableCacheSeconds) return false;
+    if (found == cache.bodies.end() || SteadySeconds() - found->second.first > cache.seconds) return false;
     body = found->second.second;
     return true;
 }
 
 void KeepTable(TableCache& cache, const std::pair<int, int64_t>& key, const std::string& body, uint64_t generation) {
     std::lock_guard lock(cache.mutex);
-    if (generation != cache.generation) return; // an upload came in meanwhile: this body may be older
+    if (cache.seconds <= 0 || generation != cache.generation) return; // an upload came in meanwhile: this body may be older
     if (cache.bodies.size() >= MaxCachedTables) cache.bodies.clear();
     cache.bodies[key] = {SteadySeconds(), body};
 }

@@ -52,9 +52,9 @@ struct Store {
 // What a call found: Yes and No are answers (found or not, added or already there), Failed is an error.
 enum class Found { Yes, No, Failed };
 
-// The database: "" or a plain path keeps SQLite's score.db in dataFolder; "postgresql://..." (or
-// "postgres://...") uses that PostgreSQL database. Checks the database and makes the tables that are
-// missing; false with a reason when the database is damaged or cannot be reached.
+// The database: "" keeps SQLite's score.db in dataFolder, a plain path names the SQLite file, and
+// "postgresql://..." (or "postgres://...") uses that PostgreSQL database. Checks the database and
+// makes the tables that are missing; false with a reason when it is damaged or cannot be reached.
 bool OpenStore(Store& store, const std::string& database, const std::string& dataFolder, std::string& error);
 void CloseStore(Store& store);
 
