@@ -37,7 +37,7 @@ double Remaining(const std::unordered_map<std::string, Failures>& table, const s
     return found == table.end() ? 0 : std::max(0.0, found->second.waitUntil - now);
 }
 
-void RunJobs(HashPool& pool) {
+void RunJobs(WorkPool& pool) {
     if (pool.niceness != 0) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), pool.niceness);
     std::unique_lock lock(pool.mutex);
     for (;;) {
@@ -85,13 +85,13 @@ void CountSuccess(GuessLimits& limits, const std::string& account) {
     limits.accounts.erase(account);
 }
 
-void StartHashPool(HashPool& pool, int threads, size_t queueLimit, int niceness) {
+void StartWorkPool(WorkPool& pool, int threads, size_t queueLimit, int niceness) {
     pool.queueLimit = queueLimit;
     pool.niceness = niceness;
     for (int i = 0; i < threads; i++) pool.threads.emplace_back(RunJobs, std::ref(pool));
 }
 
-bool SubmitHash(HashPool& pool, std::function<void()> job) {
+bool SubmitWork(WorkPool& pool, std::function<void()> job) {
     {
         std::lock_guard lock(pool.mutex);
         if (pool.stopping || pool.queued.size() >= pool.queueLimit) return false;
@@ -101,7 +101,7 @@ bool SubmitHash(HashPool& pool, std::function<void()> job) {
     return true;
 }
 
-void StopHashPool(HashPool& pool) {
+void StopWorkPool(WorkPool& pool) {
     {
         std::lock_guard lock(pool.mutex);
         pool.stopping = true;

@@ -1,6 +1,7 @@
 #pragma once
-// What keeps password checks from taking the server down: limits on guessing, a small pool of threads
-// for the deliberately slow password hash, and a memory of the pairs already checked.
+// What keeps slow work from taking the server down: limits on password guessing, pools of threads for
+// the deliberately slow password hash and for the database writes, and a memory of the pairs already
+// checked.
 
 #include <condition_variable>
 #include <cstdint>
@@ -46,7 +47,7 @@ void CountSuccess(GuessLimits& limits, const std::string& account);
 // of holding a connection (and, for a password hash, 64 MiB of memory) for it. The hash threads run at
 // a lower priority than the ones that serve requests, so that table reads keep their share of the
 // processor; the threads that write uploads wait on the disk, not on the processor.
-struct HashPool {
+struct WorkPool {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::function<void()>> queued;
@@ -56,9 +57,9 @@ struct HashPool {
     std::vector<std::thread> threads;
 };
 
-void StartHashPool(HashPool& pool, int threads, size_t queueLimit, int niceness);
-bool SubmitHash(HashPool& pool, std::function<void()> job); // false: full or stopping, job not run
-void StopHashPool(HashPool& pool);                          // runs what is queued, then ends
+void StartWorkPool(WorkPool& pool, int threads, size_t queueLimit, int niceness);
+bool SubmitWork(WorkPool& pool, std::function<void()> job); // false: full or stopping, job not run
+void StopWorkPool(WorkPool& pool);                          // runs what is queued, then ends
 
 // argon2id strings as libsodium makes them, with memoryMib of memory per hash.
 std::string HashPassword(const std::string& password, unsigned memoryMib);

@@ -70,8 +70,8 @@ struct Options {
 struct Server {
     Service service;
     Log log;
-    HashPool hashes;
-    HashPool writes;
+    WorkPool hashes;
+    WorkPool writes;
     ConnectionWatch watch;
     std::string trustedProxy;
 };
@@ -142,11 +142,11 @@ MHD_Result Send(Server& server, MHD_Connection* connection, const RequestState& 
 // The answer that needs a hash or a write: the connection waits, suspended, while a pool thread works,
 // and is resumed with the reply in its state. Nothing else waits: the serving threads go on with other
 // connections.
-void AnswerLater(Server& server, MHD_Connection* connection, RequestState& state, HashPool& pool,
+void AnswerLater(Server& server, MHD_Connection* connection, RequestState& state, WorkPool& pool,
                  std::function<Reply()> slow) {
     WaitingOnServer(server.watch, connection, true);
     MHD_suspend_connection(connection);
-    const bool queued = SubmitHash(pool, [&server, connection, &state, slow] {
+    const bool queued = SubmitWork(pool, [&server, connection, &state, slow] {
         state.reply = slow();
         state.answered = true;
         WaitingOnServer(server.watch, connection, false);
@@ -293,14 +293,14 @@ int Serve(Server& server, const Options& options) {
     for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr); // every thread started below inherits the mask
     RaiseFileLimit();
-    StartHashPool(server.hashes, HashThreads, HashQueue, HashNiceness);
-    StartHashPool(server.writes, WriteThreads, WriteQueue, 0);
+    StartWorkPool(server.hashes, HashThreads, HashQueue, HashNiceness);
+    StartWorkPool(server.writes, WriteThreads, WriteQueue, 0);
     StartWatch(server.watch, options.deadlineSeconds, [&server](const std::string& line) { LogLine(server.log, line); });
     MHD_Daemon* daemon = StartDaemon(server, options);
     if (daemon == nullptr) {
         std::cerr << "score_server: cannot listen on port " << options.port << "\n";
-        StopHashPool(server.hashes);
-        StopHashPool(server.writes);
+        StopWorkPool(server.hashes);
+        StopWorkPool(server.writes);
         StopWatch(server.watch);
         return 1;
     }
@@ -316,8 +316,8 @@ int Serve(Server& server, const Options& options) {
         ReopenLog(server.log);
         LogLine(server.log, "log opened again");
     }
-    StopHashPool(server.hashes); // every suspended connection is resumed before the library stops
-    StopHashPool(server.writes);
+    StopWorkPool(server.hashes); // every suspended connection is resumed before the library stops
+    StopWorkPool(server.writes);
     MHD_stop_daemon(daemon);
     StopWatch(server.watch);
     return 0;
