@@ -146,15 +146,57 @@ Found PostgresAddAccount(Store& store, const std::string& name, const std::strin
     return !ok ? Found::Failed : added == 1 ? Found::Yes : Found::No;
 }
 
+namespace {
+
+// Every statement of a batch sent at once in libpq's pipeline mode, then every result read: one round
+// trip for the whole transaction instead of one per row. A statement that fails aborts the rest and
+// leaves the transaction failed, so the connection is closed rather than kept.
+bool SendBatch(PGconn* db, const std::vector<PendingSave*>& batch, std::string& error) {
+    std::vector<std::vector<std::string>> texts;
+    bool sent = PQenterPipelineMode(db) == 1 && PQsendQueryParams(db, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    for (size_t i = 0; i < batch.size() && sent; i++) {
+        std::vector<std::string> values;
+        for (const Param& p : batch[i]->values)
+            values.push_back(std::holds_alternative<long long>(p) ? std::to_string(std::get<long long>(p))
+                                                                  : std::get<std::string>(p));
+        std::vector<const char*> pointers;
+        for (const std::string& v : values) pointers.push_back(v.c_str());
+        sent = PQsendQueryParams(db, sql::SaveBest, static_cast<int>(pointers.size()), nullptr, pointers.data(),
+                                 nullptr, nullptr, 0) == 1;
+    }
+    sent = sent && PQsendQueryParams(db, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+           PQpipelineSync(db) == 1;
+    if (!sent) error = Problem(db, nullptr);
+    return sent;
+}
+
+bool ReadBatchResults(PGconn* db, size_t statements, std::string& error) {
+    bool ok = true;
+    for (size_t i = 0; i < statements; i++) {
+        while (PGresult* result = PQgetResult(db)) {
+            const ExecStatusType status = PQresultStatus(result);
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && ok) {
+                ok = false;
+                error = Problem(db, result);
+            }
+            PQclear(result);
+        }
+    }
+    PGresult* sync = PQgetResult(db);
+    if (PQresultStatus(sync) != PGRES_PIPELINE_SYNC && ok) {
+        ok = false;
+        error = Problem(db, sync);
+    }
+    PQclear(sync);
+    return PQexitPipelineMode(db) == 1 && ok;
+}
+
+} // namespace
+
 void PostgresSaveBatch(Store& store, const std::vector<PendingSave*>& batch) {
     std::string error;
     const bool ok = WithConnection(store, error, [&](PGconn* db) {
-        if (!Run(db, "BEGIN", {}, nullptr, error)) return false;
-        bool written = true;
-        for (size_t i = 0; i < batch.size() && written; i++)
-            written = Run(db, sql::SaveBest, batch[i]->values, nullptr, error);
-        std::string ignored;
-        return written ? Run(db, "COMMIT", {}, nullptr, error) : (Run(db, "ROLLBACK", {}, nullptr, ignored), false);
+        return SendBatch(db, batch, error) && ReadBatchResults(db, batch.size() + 2, error);
     });
     for (PendingSave* save : batch) {
         save->ok = ok;
