@@ -8,12 +8,12 @@ GLIMMET_PACKAGES=(
   fonts-dejavu-core fonts-roboto-unhinted fonts-league-spartan fonts-sixtyfour
 )
 # What ./test needs on top: GoogleTest, clang for the sanitizer build, the score server's libraries, the
-# PostgreSQL and SQLite its tests run, wrk and nginx for its benchmark, an X server, xdotool and Xlib
+# PostgreSQL and SQLite its tests run, nginx for its benchmark, an X server, xdotool and Xlib
 # (for a window manager's close request) for end to end.
 GLIMMET_TEST_PACKAGES=(
   clang libclang-rt-14-dev
   googletest libgtest-dev
-  libmicrohttpd-dev libsqlite3-dev libsodium-dev libpq-dev postgresql sqlite3 wrk nginx-light
+  libmicrohttpd-dev libsqlite3-dev libsodium-dev libpq-dev postgresql sqlite3 nginx-light
   xvfb xdotool libx11-dev
 )
 

@@ -41,12 +41,13 @@ bool SaveBest(Store& store, int week, const std::string& account, const Scores& 
     mine.key = std::to_string(week) + "/" + std::to_string(TableIdOf(row)) + "/" + account;
     std::unique_lock lock(store.saveMutex);
     store.queuedSaves.push_back(&mine);
+    const int writers = store.kind == StoreKind::Postgres ? 4 : 1;
     while (!mine.done) {
-        if (store.writing) {
+        if (store.writing >= writers || store.queuedSaves.empty()) {
             store.saved.wait(lock);
             continue;
         }
-        store.writing = true;
+        store.writing++;
         std::vector<PendingSave*> batch;
         batch.swap(store.queuedSaves);
         lock.unlock();
@@ -58,7 +59,7 @@ bool SaveBest(Store& store, int week, const std::string& account, const Scores& 
             SqliteSaveBatch(store, batch);
         lock.lock();
         for (PendingSave* save : batch) save->done = true;
-        store.writing = false;
+        store.writing--;
         store.saved.notify_all();
     }
     error = mine.error;

@@ -41,12 +41,13 @@ struct Store {
     std::mutex sqliteWriter;
     std::vector<sqlite3*> idleSqlite;
     std::vector<pg_conn*> idlePostgres;
-    // Uploads waiting to be written. The first to find no write under way writes every one queued in
-    // one transaction, so that many uploads share one sync of the disk; the others wait for it.
+    // Uploads waiting to be written. The first to find a writer's place free writes every one queued
+    // in one transaction, so that many uploads share one sync of the disk; the others wait for it.
+    // SQLite takes one writer; PostgreSQL commits several transactions side by side.
     std::mutex saveMutex;
     std::condition_variable saved;
     std::vector<PendingSave*> queuedSaves;
-    bool writing = false;
+    int writing = 0;
 };
 
 // What a call found: Yes and No are answers (found or not, added or already there), Failed is an error.
