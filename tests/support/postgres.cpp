@@ -67,15 +67,15 @@ int FreePort() {
     return port;
 }
 
-// The folder and every folder above it passable by the cluster's user, the folder itself its own.
+// The folder made the cluster user's own, and the test's folder holding it passable for that user
+// (a temporary folder is made for its owner alone). Folders further up are left as they are.
 bool HandOver(const std::string& folder) {
     if (geteuid() != 0) return true;
     const passwd* owner = getpwnam("postgres");
     if (owner == nullptr) return false;
-    for (auto p = std::filesystem::path(folder).parent_path(); p != p.root_path(); p = p.parent_path()) {
-        struct stat facts {};
-        if (stat(p.c_str(), &facts) == 0 && (facts.st_mode & S_IXOTH) == 0) chmod(p.c_str(), facts.st_mode | S_IXOTH);
-    }
+    const std::string parent = std::filesystem::path(folder).parent_path().string();
+    struct stat facts {};
+    if (stat(parent.c_str(), &facts) == 0 && (facts.st_mode & S_IXOTH) == 0) chmod(parent.c_str(), facts.st_mode | S_IXOTH);
     return chown(folder.c_str(), owner->pw_uid, owner->pw_gid) == 0;
 }
 
