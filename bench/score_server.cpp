@@ -180,21 +180,26 @@ int FreePort() {
 
 // nginx with two workers serving folder/www; its pid.
 pid_t StartNginx(const std::string& nginx, const std::string& folder, int port) {
-    std::ofstream(folder + "/nginx.conf") << "worker_processes 2;\npid " << folder << "/nginx.pid;\nerror_log " << folder
-                                          << "/nginx-error.log;\nevents { worker_connections 4096; }\nhttp {\n"
-                                          << "  access_log off;\n  client_body_temp_path " << folder << "/tmp;\n"
-                                          << "  server { listen 127.0.0.1:" << port << "; root " << folder << "/www; }\n}\n";
-    return Spawn({nginx, "-c", folder + "/nginx.conf", "-p", folder, "-g", "daemon off;"}, folder + "/nginx.out");
+    std::ofstream(folder + "/nginx.conf")
+        << "worker_processes 2;\npid " << folder << "/nginx.pid;\nerror_log " << folder
+        << "/nginx-error.log;\nevents { worker_connections 4096; }\nhttp {\n"
+        << "  access_log off;\n  client_body_temp_path " << folder << "/tmp;\n"
+        << "  server { listen 127.0.0.1:" << port << "; root " << folder << "/www; }\n}\n";
+    return Spawn({nginx, "-c", folder + "/nginx.conf", "-p", folder, "-g", "daemon off;"},
+                 folder + "/nginx.out");
 }
 
 // Rows for `players` players of table 0 in this week, added outside the server.
 bool AddPlayers(const std::string& folder, const std::string& url, long from, long to) {
     const std::string best = "0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0";
     const std::string sql = "INSERT INTO best SELECT 291, 0, 'bench' || value, value % 100000, 'Player', 0, "
-                            "1700000000, 0, 0, 0, 0, '" + best + "', value, (value % 100000) || "
-                            "'|Player|0|1700000000|0|0|0|0' || " + (url.empty() ? "char(10)" : "chr(10)") +
-                            " || '" + best + "' FROM generate_series(" + std::to_string(from) + ", " +
-                            std::to_string(to) + ") AS value";
+                            "1700000000, 0, 0, 0, 0, '" +
+                            best +
+                            "', value, (value % 100000) || "
+                            "'|Player|0|1700000000|0|0|0|0' || " +
+                            (url.empty() ? "char(10)" : "chr(10)") + " || '" + best +
+                            "' FROM generate_series(" + std::to_string(from) + ", " + std::to_string(to) +
+                            ") AS value";
     const std::string command = url.empty() ? "sqlite3 -batch " + folder + "/data/score.db \"" + sql + "\""
                                             : "psql -X -q '" + url + "' -c \"" + sql + "\"";
     return std::system((command + " >/dev/null").c_str()) == 0;
@@ -208,7 +213,8 @@ void Trickle(int port, std::atomic<bool>& stop) {
     std::vector<size_t> sent(200, 0);
     while (!stop) {
         for (size_t i = 0; i < sockets.size() && !stop; i++) {
-            if (sockets[i] >= 0 && send(sockets[i], &request[sent[i] % request.size()], 1, MSG_NOSIGNAL) != 1) {
+            if (sockets[i] >= 0 &&
+                send(sockets[i], &request[sent[i] % request.size()], 1, MSG_NOSIGNAL) != 1) {
                 close(sockets[i]);
                 sockets[i] = -1;
             }
@@ -238,7 +244,8 @@ void Guess(int port, std::atomic<bool>& stop) {
     for (int g = 0; g < 8; g++)
         guessers.emplace_back([&, g] {
             for (long n = 0; !stop; n++) {
-                const std::string name = n % 2 == 0 ? std::string("benchplayer") : "guess" + std::to_string(g * 1000000 + n);
+                const std::string name =
+                    n % 2 == 0 ? std::string("benchplayer") : "guess" + std::to_string(g * 1000000 + n);
                 const std::string payload =
                     Scramble(name + "|" + Scramble(name + "|wrong" + std::to_string(n), LoginKey), "");
                 Request(port, Address(4, g), Get("/tallix/login.php?week=291&input=" + payload));
@@ -254,7 +261,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: score_server_bench SCORE_SERVER NGINX STORE [DATABASE_URL]\n");
         return 2;
     }
-    const std::string serverProgram = argv[1], nginx = argv[2], store = argv[3], url = argc > 4 ? argv[4] : "";
+    const std::string serverProgram = argv[1], nginx = argv[2], store = argv[3],
+                      url = argc > 4 ? argv[4] : "";
     char pattern[] = "/tmp/score-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
     const std::string folder = pattern;
@@ -265,7 +273,8 @@ int main(int argc, char** argv) {
 
     BuildDefaultKey();
     InitializeOnline();
-    std::vector<std::string> args = {serverProgram, "--port", "0", "--bind", "127.0.0.1", "--data", folder + "/data"};
+    std::vector<std::string> args = {serverProgram, "--port",        "0", "--bind", "127.0.0.1",
+                                     "--data",      folder + "/data"};
     if (!url.empty()) args.insert(args.end(), {"--database", url});
     const pid_t server = Spawn(args, folder + "/server.out");
     const int port = WaitForPort(folder + "/data/score_server.log");
@@ -308,8 +317,16 @@ int main(int argc, char** argv) {
         Print(store + ".nginx_upload_c" + n, Measure(nginxPort, connections, 3, staticSaved));
     }
     std::filesystem::create_directories(folder + "/uncached");
-    std::vector<std::string> uncachedArgs = {serverProgram, "--port", "0", "--bind", "127.0.0.1", "--data",
-                                             folder + "/uncached", "--table-cache-ms", "0", "--database",
+    std::vector<std::string> uncachedArgs = {serverProgram,
+                                             "--port",
+                                             "0",
+                                             "--bind",
+                                             "127.0.0.1",
+                                             "--data",
+                                             folder + "/uncached",
+                                             "--table-cache-ms",
+                                             "0",
+                                             "--database",
                                              url.empty() ? folder + "/data/score.db" : url};
     const pid_t uncached = Spawn(uncachedArgs, folder + "/uncached.out");
     const int uncachedPort = WaitForPort(folder + "/uncached/score_server.log");

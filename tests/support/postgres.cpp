@@ -75,7 +75,8 @@ bool HandOver(const std::string& folder) {
     if (owner == nullptr) return false;
     const std::string parent = std::filesystem::path(folder).parent_path().string();
     struct stat facts {};
-    if (stat(parent.c_str(), &facts) == 0 && (facts.st_mode & S_IXOTH) == 0) chmod(parent.c_str(), facts.st_mode | S_IXOTH);
+    if (stat(parent.c_str(), &facts) == 0 && (facts.st_mode & S_IXOTH) == 0)
+        chmod(parent.c_str(), facts.st_mode | S_IXOTH);
     return chown(folder.c_str(), owner->pw_uid, owner->pw_gid) == 0;
 }
 
@@ -95,15 +96,16 @@ bool StartPostgres(PostgresCluster& cluster, const std::string& folder) {
         cluster.problem = "there is no user postgres to run the cluster as";
         return false;
     }
-    if (Capture(AsOwner(bin + "initdb -D " + Quoted(folder + "/data") + " -A trust -U postgres -N"), output) != 0) {
+    if (Capture(AsOwner(bin + "initdb -D " + Quoted(folder + "/data") + " -A trust -U postgres -N"),
+                output) != 0) {
         cluster.problem = "initdb failed: " + output;
         return false;
     }
     cluster.port = FreePort();
     const std::string settings = "-p " + std::to_string(cluster.port) + " -k " + Quoted(folder) +
                                  " -c listen_addresses=127.0.0.1 -c max_connections=200";
-    if (Capture(AsOwner(bin + "pg_ctl -D " + Quoted(folder + "/data") + " -l " + Quoted(folder + "/server.log") +
-                        " -o " + Quoted(settings) + " -w -t 120 start"),
+    if (Capture(AsOwner(bin + "pg_ctl -D " + Quoted(folder + "/data") + " -l " +
+                        Quoted(folder + "/server.log") + " -o " + Quoted(settings) + " -w -t 120 start"),
                 output) != 0) {
         cluster.problem = "pg_ctl start failed: " + output;
         return false;
@@ -115,7 +117,8 @@ bool StartPostgres(PostgresCluster& cluster, const std::string& folder) {
 void StopPostgres(PostgresCluster& cluster) {
     if (!cluster.running) return;
     std::string output;
-    Capture(AsOwner(BinFolder() + "pg_ctl -D " + Quoted(cluster.folder + "/data") + " -m immediate -w stop"), output);
+    Capture(AsOwner(BinFolder() + "pg_ctl -D " + Quoted(cluster.folder + "/data") + " -m immediate -w stop"),
+            output);
     cluster.running = false;
 }
 
@@ -129,7 +132,8 @@ std::string DatabaseUrl(const PostgresCluster& cluster, const std::string& name)
 
 std::string RunSql(const PostgresCluster& cluster, const std::string& database, const std::string& sql) {
     std::string output;
-    if (Capture(AsOwner(Psql(cluster, database) + " -c " + Quoted(sql)), output) != 0) return "ERROR " + output;
+    if (Capture(AsOwner(Psql(cluster, database) + " -c " + Quoted(sql)), output) != 0)
+        return "ERROR " + output;
     return output;
 }
 

@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -68,8 +68,8 @@ class ServerProcess {
         const std::string name = data_ + "/server-" + std::to_string(++starts_);
         log_ = name + ".log";
         exitStatus_ = -2;
-        std::vector<std::string> args = {GLIMMET_SCORE_SERVER, "--port", "0", "--data", data_, "--bind", "127.0.0.1",
-                                         "--log", log_};
+        std::vector<std::string> args = {GLIMMET_SCORE_SERVER, "--port", "0", "--data", data_, "--bind",
+                                         "127.0.0.1",          "--log",  log_};
         args.insert(args.end(), options_.begin(), options_.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -81,8 +81,10 @@ class ServerProcess {
             posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
             posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
         } else
-            posix_spawn_file_actions_addopen(&actions, 1, (name + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, (name + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawn_file_actions_addopen(&actions, 1, (name + ".out").c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, (name + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         if (pipeFds[1] >= 0) {
@@ -141,7 +143,8 @@ class ServerProcess {
     }
     void Reap(int flags) {
         int status = 0;
-        if (waitpid(pid_, &status, flags) == pid_) exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        if (waitpid(pid_, &status, flags) == pid_)
+            exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
     }
     void Forget() {
         pid_ = -1;
@@ -270,7 +273,9 @@ class ScoreServerTest : public testing::Test {
         const std::string body = Login(LoginPayload());
         ASSERT_TRUE(body.starts_with("Welcome!|")) << name << ": " << body;
     }
-    std::string Table(int week = WeekNumber, int table = 0) { return Body(Exchange(server->port(), TableRequest(week, table))); }
+    std::string Table(int week = WeekNumber, int table = 0) {
+        return Body(Exchange(server->port(), TableRequest(week, table)));
+    }
 
     test::TempDir temp;
     test::PostgresCluster cluster;
@@ -308,7 +313,8 @@ class ScoreServerStores : public ScoreServerTest, public testing::WithParamInter
         std::string output;
         char buffer[4096];
         size_t got = 0;
-        while (pipe != nullptr && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+        while (pipe != nullptr && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, got);
         if (pipe != nullptr) pclose(pipe);
         return output;
     }
@@ -376,7 +382,8 @@ TEST_P(ScoreServerStores, ConcurrentUploadsLoseNothing) {
     std::vector<std::string> replies(requests.size());
     std::vector<std::thread> senders;
     for (size_t i = 0; i < requests.size(); i++)
-        senders.emplace_back([&, i] { replies[i] = Exchange(server->port(), requests[i], ClientAddress(i)); });
+        senders.emplace_back(
+            [&, i] { replies[i] = Exchange(server->port(), requests[i], ClientAddress(i)); });
     for (std::thread& t : senders) t.join();
     for (const std::string& reply : replies) EXPECT_EQ(Body(reply), "Score Saved") << reply;
     for (int level = 1; level <= 5; level++) {
@@ -426,7 +433,8 @@ TEST_P(ScoreServerStores, KeepsEachPlayersBestAndReadsItByIndex) {
     // Many more players, so that a planner that counts rows has reasons to choose.
     const std::string newline = GetParam() == "postgresql" ? "chr(10)" : "char(10)";
     ASSERT_EQ(Sql("INSERT INTO best SELECT 291, 0, 'p' || value, value, 'x', 0, 0, 0, 0, 0, 0, 'b', value, "
-                  "value || '|x|0|0|0|0|0|0' || " + newline + " || '0' FROM generate_series(1, 20000) AS value"),
+                  "value || '|x|0|0|0|0|0|0' || " +
+                  newline + " || '0' FROM generate_series(1, 20000) AS value"),
               "");
     if (GetParam() == "postgresql") Sql("ANALYZE best");
     const std::string plan = Explain();
@@ -468,7 +476,8 @@ TEST_P(ScoreServerStores, KillNineDuringABurstLosesNothingAcknowledged) {
     std::vector<std::vector<std::string>> requests(Players);
     for (int p = 0; p < Players; p++) {
         Register("burst" + std::to_string(p));
-        for (int i = 1; i <= Uploads; i++) requests[p].push_back(UploadRequest(ScoreRecord(i, i, "p" + std::to_string(p))));
+        for (int i = 1; i <= Uploads; i++)
+            requests[p].push_back(UploadRequest(ScoreRecord(i, i, "p" + std::to_string(p))));
     }
     std::vector<std::atomic<int>> acknowledged(Players);
     std::atomic<int> total{0};
@@ -488,7 +497,8 @@ TEST_P(ScoreServerStores, KillNineDuringABurstLosesNothingAcknowledged) {
     ASSERT_TRUE(server->Start()) << server->Errors();
     std::map<std::string, int64_t> kept;
     const std::vector<std::string> lines = Lines(Table());
-    for (size_t i = 0; i < lines.size(); i += 2) kept[Field(lines[i], "|", 2)] = ReadInt64(Field(lines[i], "|", 1));
+    for (size_t i = 0; i < lines.size(); i += 2)
+        kept[Field(lines[i], "|", 2)] = ReadInt64(Field(lines[i], "|", 1));
     for (int p = 0; p < Players; p++) {
         EXPECT_GE(kept["p" + std::to_string(p)], acknowledged[p]) << "player " << p;
         EXPECT_LE(kept["p" + std::to_string(p)], acknowledged[p] + 1) << "at most the one in flight";
@@ -511,7 +521,8 @@ TEST_F(ScoreServerTest, TwoServersOnOnePostgresNeverLoseOrDoubleAnUpload) {
         ScoreServerHost = second.host(); // each server checks the password once, then knows the pair
         ASSERT_TRUE(LoginToServer());
         ScoreServerHost = server->host();
-        for (int i = 1; i <= Uploads; i++) requests.push_back(UploadRequest(ScoreRecord((i * 7) % Uploads + 1, i, "t" + std::to_string(p))));
+        for (int i = 1; i <= Uploads; i++)
+            requests.push_back(UploadRequest(ScoreRecord((i * 7) % Uploads + 1, i, "t" + std::to_string(p))));
     }
     std::vector<std::string> replies(requests.size());
     std::vector<std::thread> senders;
@@ -545,9 +556,10 @@ TEST_F(ScoreServerTest, LogHoldsNoPayloadOrPassword) {
     const std::string log = server->Log();
     EXPECT_NE(log.find("127.0.0.1 GET /tallix/login.php 200 "), std::string::npos) << log;
     EXPECT_NE(log.find(" ms"), std::string::npos) << log;
-    for (const std::string& secret : {login, wrong, upload, login.substr(0, 16), wrong.substr(20, 16),
-                                      std::string("secret"), std::string("hunter22"), std::string("input="),
-                                      std::string("Input="), std::string("flonder"), CredentialBlock().substr(0, 16)})
+    for (const std::string& secret :
+         {login, wrong, upload, login.substr(0, 16), wrong.substr(20, 16), std::string("secret"),
+          std::string("hunter22"), std::string("input="), std::string("Input="), std::string("flonder"),
+          CredentialBlock().substr(0, 16)})
         EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in\n" << log;
 }
 
@@ -636,7 +648,8 @@ TEST_F(ScoreServerTest, OneAddressCannotStarveTheOthers) {
     }
     close(slow);
     EXPECT_EQ(closed, static_cast<int>(idle.size()));
-    EXPECT_TRUE(WaitFor([&] { return server->Log().find("past the request deadline") != std::string::npos; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return server->Log().find("past the request deadline") != std::string::npos; }));
 }
 
 // Guessing: a few wrong passwords are free, then the account and the address must wait, longer each
@@ -652,7 +665,8 @@ TEST_F(ScoreServerTest, PasswordGuessingMustWaitLongerEachTime) {
     for (int i = 0; i < 3; i++) EXPECT_EQ(login("wrong" + std::to_string(i)), "WRONG PASSWORD");
     const std::string refused = login("secret");
     EXPECT_TRUE(refused.starts_with("Too many wrong passwords: wait ")) << refused;
-    EXPECT_TRUE(login("secret", "127.0.0.9").starts_with("Too many")) << "the account waits, from any address";
+    EXPECT_TRUE(login("secret", "127.0.0.9").starts_with("Too many"))
+        << "the account waits, from any address";
     int first = 0, second = 0;
     ASSERT_TRUE(WaitFor([&] { return !login("nope").starts_with("Too many"); }, 30));
     const std::string again = login("nope2");
@@ -714,7 +728,8 @@ TEST_F(ScoreServerTest, HashingNeverHoldsUpATableRead) {
 TEST_F(ScoreServerTest, RefusesRowsTheGameCannotSend) {
     StartServer();
     Register("flonder");
-    const std::string best = "|" + BestSeparator + "|3|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0";
+    const std::string best =
+        "|" + BestSeparator + "|3|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0";
     struct Case {
         std::string row;
         int week;
@@ -760,7 +775,8 @@ TEST_F(ScoreServerTest, StuckOutputNeverHangsItAndTheLogRotates) {
     StartServer({}, true);
     ASSERT_GT(server->port(), 0) << server->Errors();
     int answered = 0;
-    for (int i = 0; i < 1500 && answered == i; i++) answered += Status(Exchange(server->port(), TableRequest())) == "200";
+    for (int i = 0; i < 1500 && answered == i; i++)
+        answered += Status(Exchange(server->port(), TableRequest())) == "200";
     EXPECT_EQ(answered, 1500);
     std::filesystem::rename(server->logFile(), server->logFile() + ".1");
     server->Signal(SIGHUP);
@@ -769,7 +785,8 @@ TEST_F(ScoreServerTest, StuckOutputNeverHangsItAndTheLogRotates) {
         return server->Log().find("GET /rotated 404") != std::string::npos;
     }));
     EXPECT_EQ(server->Stop(), 0) << "SIGTERM ends it";
-    EXPECT_NE(test::ReadBytes(server->logFile() + ".1").find("GET /tallix/tables/291/0.txt 200"), std::string::npos);
+    EXPECT_NE(test::ReadBytes(server->logFile() + ".1").find("GET /tallix/tables/291/0.txt 200"),
+              std::string::npos);
 }
 
 // At start the database is checked: a damaged one or an empty file is refused with a reason, instead
@@ -793,7 +810,8 @@ TEST_F(ScoreServerTest, RefusesADamagedOrEmptyDatabaseAtStart) {
     server->Stop();
     std::string bytes = test::ReadBytes(file);
     ASSERT_GT(bytes.size(), 4u * 4096) << "several pages";
-    for (size_t at = 4096; at + 4096 < bytes.size(); at += 4096) bytes.replace(at + 8, 64, std::string(64, '\x55'));
+    for (size_t at = 4096; at + 4096 < bytes.size(); at += 4096)
+        bytes.replace(at + 8, 64, std::string(64, '\x55'));
     test::WriteBytes(file, bytes);
     ASSERT_FALSE(server->Start());
     EXPECT_EQ(server->exitStatus(), 1);

@@ -34,13 +34,15 @@ void CutLateOnes(ConnectionWatch& watch) {
             example = c.address;
         }
         if (cut > 0 && watch.log)
-            watch.log("cut " + std::to_string(cut) + " connection(s) past the request deadline, e.g. from " + example);
+            watch.log("cut " + std::to_string(cut) + " connection(s) past the request deadline, e.g. from " +
+                      example);
     }
 }
 
 } // namespace
 
-void StartWatch(ConnectionWatch& watch, unsigned deadlineSeconds, std::function<void(const std::string&)> log) {
+void StartWatch(ConnectionWatch& watch, unsigned deadlineSeconds,
+                std::function<void(const std::string&)> log) {
     watch.deadlineSeconds = deadlineSeconds;
     watch.log = std::move(log);
     watch.reaper = std::thread(CutLateOnes, std::ref(watch));

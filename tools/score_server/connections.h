@@ -37,7 +37,8 @@ struct ConnectionWatch {
     std::thread reaper;
 };
 
-void StartWatch(ConnectionWatch& watch, unsigned deadlineSeconds, std::function<void(const std::string&)> log);
+void StartWatch(ConnectionWatch& watch, unsigned deadlineSeconds,
+                std::function<void(const std::string&)> log);
 void StopWatch(ConnectionWatch& watch);
 
 // A new connection: the key to keep as its socket context.

@@ -54,8 +54,9 @@ void RunJobs(WorkPool& pool) {
 std::string PairDigest(const Verified& verified, const std::string& name, const std::string& password) {
     const std::string pair = name + '\0' + password;
     unsigned char digest[crypto_generichash_BYTES];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(pair.data()), pair.size(),
-                       reinterpret_cast<const unsigned char*>(verified.key.data()), verified.key.size());
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(pair.data()),
+                       pair.size(), reinterpret_cast<const unsigned char*>(verified.key.data()),
+                       verified.key.size());
     return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 
@@ -69,7 +70,8 @@ double SteadySeconds() {
 int SecondsToWait(GuessLimits& limits, const std::string& account, const std::string& address) {
     const double now = SteadySeconds();
     std::lock_guard lock(limits.mutex);
-    const double wait = std::max(Remaining(limits.accounts, account, now), Remaining(limits.addresses, address, now));
+    const double wait =
+        std::max(Remaining(limits.accounts, account, now), Remaining(limits.addresses, address, now));
     return static_cast<int>(std::ceil(wait));
 }
 

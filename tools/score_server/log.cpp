@@ -48,7 +48,8 @@ std::string Stamp() {
 void WriteLines(Log& log) {
     std::unique_lock lock(log.mutex);
     for (;;) {
-        log.wake.wait_for(lock, WriteEvery, [&] { return log.stopping || log.reopen || log.lines.size() >= WakeAtLines; });
+        log.wake.wait_for(lock, WriteEvery,
+                          [&] { return log.stopping || log.reopen || log.lines.size() >= WakeAtLines; });
         if (log.reopen) {
             log.reopen = false;
             int fresh = OpenForAppend(log.path);
@@ -59,7 +60,8 @@ void WriteLines(Log& log) {
         }
         std::string batch;
         if (log.dropped > 0) {
-            batch = Stamp() + " log: " + std::to_string(log.dropped) + " lines dropped, the writer fell behind\n";
+            batch =
+                Stamp() + " log: " + std::to_string(log.dropped) + " lines dropped, the writer fell behind\n";
             log.dropped = 0;
         }
         while (!log.lines.empty()) {

@@ -121,16 +121,16 @@ MHD_Result CollectArgument(void* arguments, MHD_ValueKind, const char* key, cons
     return MHD_YES;
 }
 
-MHD_Result Send(Server& server, MHD_Connection* connection, const RequestState& state, const std::string& method,
-                const std::string& address) {
+MHD_Result Send(Server& server, MHD_Connection* connection, const RequestState& state,
+                const std::string& method, const std::string& address) {
     const Reply& reply = state.reply;
     char took[32];
     std::snprintf(took, sizeof took, "%.1f ms", (SteadySeconds() - state.started) * 1000);
     LogLine(server.log, address + " " + LogSafe(method, 10) + " " + LogSafe(state.path, 200) + " " +
                             std::to_string(reply.status) + " " + took +
                             (reply.problem.empty() ? "" : " " + LogSafe(reply.problem, 300)));
-    MHD_Response* response =
-        MHD_create_response_from_buffer(reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
+    MHD_Response* response = MHD_create_response_from_buffer(
+        reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
     if (response == nullptr) return MHD_NO;
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain; charset=ISO-8859-1");
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
@@ -175,7 +175,8 @@ MHD_Result HandleRequest(void* serverData, MHD_Connection* connection, const cha
     MHD_get_connection_values(connection, MHD_GET_ARGUMENT_KIND, CollectArgument, &request.arguments);
     Reply reply = Answer(server.service, request);
     if (reply.slow) {
-        AnswerLater(server, connection, *state, reply.write ? server.writes : server.hashes, std::move(reply.slow));
+        AnswerLater(server, connection, *state, reply.write ? server.writes : server.hashes,
+                    std::move(reply.slow));
         return MHD_YES;
     }
     state->reply = std::move(reply);
@@ -194,7 +195,8 @@ void NoteConnection(void* serverData, MHD_Connection* connection, void** socketC
     auto& server = *static_cast<Server*>(serverData);
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
         const MHD_ConnectionInfo* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-        const MHD_ConnectionInfo* peer = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+        const MHD_ConnectionInfo* peer =
+            MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
         *socketContext = WatchConnection(server.watch, fd != nullptr ? fd->connect_fd : -1,
                                          AddressText(peer != nullptr ? peer->client_addr : nullptr));
     } else {
@@ -204,7 +206,8 @@ void NoteConnection(void* serverData, MHD_Connection* connection, void** socketC
 }
 
 bool ReadCount(const std::string& text, unsigned low, unsigned high, unsigned& value) {
-    if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     value = static_cast<unsigned>(std::stoul(text));
     return value >= low && value <= high;
 }
@@ -264,16 +267,17 @@ MHD_Daemon* StartDaemon(Server& server, const Options& options) {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(options.port));
     address.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (!options.bind.empty() && inet_pton(AF_INET, options.bind.c_str(), &address.sin_addr) != 1) return nullptr;
+    if (!options.bind.empty() && inet_pton(AF_INET, options.bind.c_str(), &address.sin_addr) != 1)
+        return nullptr;
     return MHD_start_daemon(
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG,
-        static_cast<uint16_t>(options.port), nullptr, nullptr, HandleRequest, &server, MHD_OPTION_EXTERNAL_LOGGER,
-        LogLibraryMessage, &server, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_THREAD_POOL_SIZE, ServeThreads,
-        MHD_OPTION_CONNECTION_LIMIT, MaxConnections, MHD_OPTION_PER_IP_CONNECTION_LIMIT, options.perAddress,
-        MHD_OPTION_CONNECTION_TIMEOUT, IdleSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT, RequestMemory,
-        MHD_OPTION_LISTEN_BACKLOG_SIZE, ListenBacklog, MHD_OPTION_URI_LOG_CALLBACK, StartRequest, nullptr,
-        MHD_OPTION_NOTIFY_COMPLETED, EndRequest, &server, MHD_OPTION_NOTIFY_CONNECTION, NoteConnection, &server,
-        MHD_OPTION_END);
+        static_cast<uint16_t>(options.port), nullptr, nullptr, HandleRequest, &server,
+        MHD_OPTION_EXTERNAL_LOGGER, LogLibraryMessage, &server, MHD_OPTION_SOCK_ADDR, &address,
+        MHD_OPTION_THREAD_POOL_SIZE, ServeThreads, MHD_OPTION_CONNECTION_LIMIT, MaxConnections,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, options.perAddress, MHD_OPTION_CONNECTION_TIMEOUT, IdleSeconds,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, RequestMemory, MHD_OPTION_LISTEN_BACKLOG_SIZE, ListenBacklog,
+        MHD_OPTION_URI_LOG_CALLBACK, StartRequest, nullptr, MHD_OPTION_NOTIFY_COMPLETED, EndRequest, &server,
+        MHD_OPTION_NOTIFY_CONNECTION, NoteConnection, &server, MHD_OPTION_END);
 }
 
 int Explain(Server& server) {
@@ -295,7 +299,8 @@ int Serve(Server& server, const Options& options) {
     RaiseFileLimit();
     StartWorkPool(server.hashes, HashThreads, HashQueue, HashNiceness);
     StartWorkPool(server.writes, WriteThreads, WriteQueue, 0);
-    StartWatch(server.watch, options.deadlineSeconds, [&server](const std::string& line) { LogLine(server.log, line); });
+    StartWatch(server.watch, options.deadlineSeconds,
+               [&server](const std::string& line) { LogLine(server.log, line); });
     MHD_Daemon* daemon = StartDaemon(server, options);
     if (daemon == nullptr) {
         std::cerr << "score_server: cannot listen on port " << options.port << "\n";
@@ -305,8 +310,10 @@ int Serve(Server& server, const Options& options) {
         return 1;
     }
     const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
-    const std::string listening = "listening on port " + std::to_string(info != nullptr ? info->port : options.port);
-    LogLine(server.log, listening + ", " + (server.service.store.kind == StoreKind::Postgres ? "PostgreSQL" : "SQLite") +
+    const std::string listening =
+        "listening on port " + std::to_string(info != nullptr ? info->port : options.port);
+    LogLine(server.log, listening + ", " +
+                            (server.service.store.kind == StoreKind::Postgres ? "PostgreSQL" : "SQLite") +
                             " store, week " + std::to_string(options.week));
     std::cout << listening << std::endl;
     for (;;) {
@@ -356,7 +363,8 @@ int Run(int argc, char** argv) {
         return status;
     }
     server.service.motd = ReadMotd(options.data);
-    const std::string logFile = options.logFile.empty() ? options.data + "/score_server.log" : options.logFile;
+    const std::string logFile =
+        options.logFile.empty() ? options.data + "/score_server.log" : options.logFile;
     if (!StartLog(server.log, logFile, problem)) {
         std::cerr << "score_server: cannot write the log " << problem << "\n";
         CloseStore(server.service.store);

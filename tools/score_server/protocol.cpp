@@ -58,7 +58,8 @@ bool AllDigits(const std::string& text, size_t maxLength) {
 
 bool IsPayload(const std::string& text) {
     if (text.empty() || text.size() > MaxPayload || text.size() % 2 != 0) return false;
-    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
 std::string Argument(const std::map<std::string, std::string>& arguments, const std::string& key) {
@@ -92,7 +93,8 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     return parts;
 }
 
-template <typename Field> bool ReadField(const std::string& text, const Range& range, Field& field, std::string& why) {
+template <typename Field>
+bool ReadField(const std::string& text, const Range& range, Field& field, std::string& why) {
     long long value = 0;
     if (!ReadNumber(text, range, value, why)) return false;
     field = static_cast<Field>(value);
@@ -141,7 +143,8 @@ bool KnownWeek(const Service& service, const std::string& text) {
 constexpr size_t MaxCachedTables = 10000;
 
 // A fresh enough body of the table; otherwise the drop count to hand to KeepTable.
-bool CachedTable(TableCache& cache, const std::pair<int, int64_t>& key, std::string& body, uint64_t& generation) {
+bool CachedTable(TableCache& cache, const std::pair<int, int64_t>& key, std::string& body,
+                 uint64_t& generation) {
     std::lock_guard lock(cache.mutex);
     generation = cache.generation;
     auto found = cache.bodies.find(key);
@@ -150,9 +153,11 @@ bool CachedTable(TableCache& cache, const std::pair<int, int64_t>& key, std::str
     return true;
 }
 
-void KeepTable(TableCache& cache, const std::pair<int, int64_t>& key, const std::string& body, uint64_t generation) {
+void KeepTable(TableCache& cache, const std::pair<int, int64_t>& key, const std::string& body,
+               uint64_t generation) {
     std::lock_guard lock(cache.mutex);
-    if (cache.seconds <= 0 || generation != cache.generation) return; // an upload came in meanwhile: this body may be older
+    // A drop since the read began: this body may be older than the upload that caused it.
+    if (cache.seconds <= 0 || generation != cache.generation) return;
     if (cache.bodies.size() >= MaxCachedTables) cache.bodies.clear();
     cache.bodies[key] = {SteadySeconds(), body};
 }
@@ -186,7 +191,8 @@ Reply VerifyOrRegister(Service& service, const Payload& p, const std::string& ad
         case Found::Failed:
             return finish(Check::Failed, error);
         case Found::No: // registered meanwhile by another request: check against that account
-            if (FindHash(service.store, p.name, stored, error) != Found::Yes) return finish(Check::Failed, error);
+            if (FindHash(service.store, p.name, stored, error) != Found::Yes)
+                return finish(Check::Failed, error);
             break;
         }
     }
@@ -209,7 +215,10 @@ Reply CheckPassword(Service& service, const Payload& p, const std::string& addre
     const Found known = FindHash(service.store, p.name, hash, error);
     if (known == Found::Failed) return finish(Check::Failed, error);
     if (known == Found::No && !registerNew) return finish(Check::Wrong, "");
-    if (known == Found::Yes && IsVerified(service.verified, p.name, p.password)) return finish(Check::Correct, "");
+    if (known == Found::Yes && IsVerified(service.verified, p.name, p.password)) {
+        CountSuccess(service.limits, p.name);
+        return finish(Check::Correct, "");
+    }
     Reply later;
     later.slow = [&service, p, address, known, hash, registerNew, finish] {
         return VerifyOrRegister(service, p, address, known == Found::Yes, hash, registerNew, finish);
@@ -246,19 +255,20 @@ Reply AnswerUpload(Service& service, int week, const std::string& input, const s
     if (!UsableCredentials(p)) return Text(200, "WRONG PASSWORD");
     Service* s = &service;
     const std::string account = p.name;
-    return CheckPassword(service, p, address, false, [s, week, account, row](Check check, const std::string& problem) {
-        if (check == Check::Failed) return Failure(problem);
-        if (check != Check::Correct) return Text(200, "WRONG PASSWORD");
-        Reply later; // the write waits for the disk: not on a serving thread
-        later.write = true;
-        later.slow = [s, week, account, row] {
-            std::string error;
-            if (!SaveBest(s->store, week, account, row, error)) return Failure(error);
-            DropTable(s->tables, week, TableIdOf(row));
-            return Text(200, "Score Saved");
-        };
-        return later;
-    });
+    return CheckPassword(service, p, address, false,
+                         [s, week, account, row](Check check, const std::string& problem) {
+                             if (check == Check::Failed) return Failure(problem);
+                             if (check != Check::Correct) return Text(200, "WRONG PASSWORD");
+                             Reply later; // the write waits for the disk: not on a serving thread
+                             later.write = true;
+                             later.slow = [s, week, account, row] {
+                                 std::string error;
+                                 if (!SaveBest(s->store, week, account, row, error)) return Failure(error);
+                                 DropTable(s->tables, week, TableIdOf(row));
+                                 return Text(200, "Score Saved");
+                             };
+                             return later;
+                         });
 }
 
 Reply AnswerTable(Service& service, const std::string& path) {
@@ -267,7 +277,8 @@ Reply AnswerTable(Service& service, const std::string& path) {
     const std::string week = rest.substr(0, slash);
     const std::string file = slash == std::string::npos ? "" : rest.substr(slash + 1);
     const std::string id = file.size() > 4 ? file.substr(0, file.size() - 4) : "";
-    if (!KnownWeek(service, week) || !file.ends_with(".txt") || !AllDigits(id, 9)) return Text(404, "Not Found");
+    if (!KnownWeek(service, week) || !file.ends_with(".txt") || !AllDigits(id, 9))
+        return Text(404, "Not Found");
     const std::pair<int, int64_t> key{std::stoi(week), std::stoll(id)};
     std::string body;
     uint64_t generation = 0;
@@ -326,7 +337,8 @@ bool ReadScoreRow(const std::string& text, Scores& row, std::string& why) {
     const size_t n = fields.size();
     row = Scores{};
     row.Name = TrimBlanks(CleanText(name).substr(0, MaxRowName));
-    bool ok = ReadField(fields[0], ScoreRange, row.Score, why) && ReadField(fields[n - 6], BadgesRange, row.Badges, why) &&
+    bool ok = ReadField(fields[0], ScoreRange, row.Score, why) &&
+              ReadField(fields[n - 6], BadgesRange, row.Badges, why) &&
               ReadField(fields[n - 5], TimestampRange, row.Timestamp, why) &&
               ReadField(fields[n - 4], LevelRange, row.Level, why) &&
               ReadField(fields[n - 3], ModeRange, row.GameMode, why) &&
@@ -343,7 +355,8 @@ Reply Answer(Service& service, const Request& request) {
         const bool login = path == "/tallix/login.php";
         const std::string week = Argument(request.arguments, login ? "week" : "Week");
         const std::string input = Argument(request.arguments, login ? "input" : "Input");
-        if (!KnownWeek(service, week)) return Text(400, login ? "Bad week" : "Score Refused: not a week of this server");
+        if (!KnownWeek(service, week))
+            return Text(400, login ? "Bad week" : "Score Refused: not a week of this server");
         if (!IsPayload(input)) return Text(400, "Bad payload");
         return login ? AnswerLogin(service, input, request.address)
                      : AnswerUpload(service, std::stoi(week), input, request.address);

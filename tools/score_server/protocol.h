@@ -48,12 +48,12 @@ struct Reply {
 // Table bodies served lately, so that a popular table is read from the database a few times a second
 // instead of on every request. An upload through this server drops its table at once; a change made
 // elsewhere (another server process on the same PostgreSQL, a pruning by hand) shows within
-// `seconds` (0: every read goes to the database). A body read while an upload dropped entries is not kept, so it cannot bring an
-// older table back.
+// `seconds` (0: every read goes to the database). A body read while an upload dropped entries is not kept, so
+// it cannot bring an older table back.
 struct TableCache {
     std::mutex mutex;
     std::map<std::pair<int, int64_t>, std::pair<double, std::string>> bodies; // (week, table): (when, body)
-    uint64_t generation = 0; // counts the drops
+    uint64_t generation = 0;                                                  // counts the drops
     double seconds = 0.25;
 };
 

@@ -52,7 +52,8 @@ bool SaveBest(Store& store, int week, const std::string& account, const Scores& 
         batch.swap(store.queuedSaves);
         lock.unlock();
         // Rows locked in one order by every server process: two batches never wait on each other.
-        std::sort(batch.begin(), batch.end(), [](const PendingSave* a, const PendingSave* b) { return a->key < b->key; });
+        std::sort(batch.begin(), batch.end(),
+                  [](const PendingSave* a, const PendingSave* b) { return a->key < b->key; });
         if (store.kind == StoreKind::Postgres)
             PostgresSaveBatch(store, batch);
         else
@@ -97,11 +98,20 @@ std::string ShownText(const Scores& row) {
 }
 
 std::vector<Param> SaveBestValues(int week, const std::string& account, const Scores& row) {
-    return {week,          static_cast<long long>(TableIdOf(row)), account,
-            row.Score,     row.Name,                               row.Badges,
-            row.Timestamp, row.Level,                              row.GameMode,
-            row.GameFlags, row.Quit,                               BestText(row),
-            static_cast<long long>(NowMicros()), ShownText(row)};
+    return {week,
+            static_cast<long long>(TableIdOf(row)),
+            account,
+            row.Score,
+            row.Name,
+            row.Badges,
+            row.Timestamp,
+            row.Level,
+            row.GameMode,
+            row.GameFlags,
+            row.Quit,
+            BestText(row),
+            static_cast<long long>(NowMicros()),
+            ShownText(row)};
 }
 
 int64_t NowMicros() {

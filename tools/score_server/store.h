@@ -89,9 +89,11 @@ constexpr int LockWaitMs = 5000;
 // The statements both databases run, with $1.. parameters (SQLite reads them as well).
 namespace sql {
 inline const char* const FindHash = "SELECT hash FROM accounts WHERE name = $1";
-inline const char* const AddAccount = "INSERT INTO accounts (name, hash) VALUES ($1, $2) ON CONFLICT DO NOTHING";
+inline const char* const AddAccount =
+    "INSERT INTO accounts (name, hash) VALUES ($1, $2) ON CONFLICT DO NOTHING";
 inline const char* const SaveBest =
-    "INSERT INTO best (week, table_id, account, score, name, badges, timestamp, level, mode, flags, quit, best, "
+    "INSERT INTO best (week, table_id, account, score, name, badges, timestamp, level, mode, flags, quit, "
+    "best, "
     "received, shown) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14) "
     "ON CONFLICT (week, table_id, account) DO UPDATE SET score = excluded.score, name = excluded.name, "
     "badges = excluded.badges, timestamp = excluded.timestamp, level = excluded.level, mode = excluded.mode, "
@@ -101,16 +103,19 @@ inline const char* const SaveBest =
 inline const char* const BestRows =
     "SELECT shown FROM best "
     "WHERE week = $1 AND table_id = $2 ORDER BY score DESC, received ASC, account ASC LIMIT $3";
-inline const char* const FindBest = "SELECT score FROM best WHERE week = $1 AND table_id = $2 AND account = $3";
+inline const char* const FindBest =
+    "SELECT score FROM best WHERE week = $1 AND table_id = $2 AND account = $3";
 } // namespace sql
 
 // The tables, their keys and the index that serves a table read, in SQL both databases take.
 inline const char* const SchemaStatements[] = {
     "CREATE TABLE IF NOT EXISTS accounts (name TEXT PRIMARY KEY, hash TEXT NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS best (week INTEGER NOT NULL, table_id BIGINT NOT NULL, account TEXT NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS best (week INTEGER NOT NULL, table_id BIGINT NOT NULL, account TEXT NOT "
+    "NULL, "
     "score BIGINT NOT NULL, name TEXT NOT NULL, badges INTEGER NOT NULL, timestamp BIGINT NOT NULL, "
     "level INTEGER NOT NULL, mode INTEGER NOT NULL, flags INTEGER NOT NULL, quit INTEGER NOT NULL, "
-    "best TEXT NOT NULL, received BIGINT NOT NULL, shown TEXT NOT NULL, PRIMARY KEY (week, table_id, account))",
+    "best TEXT NOT NULL, received BIGINT NOT NULL, shown TEXT NOT NULL, PRIMARY KEY (week, table_id, "
+    "account))",
     "CREATE INDEX IF NOT EXISTS best_by_rank ON best (week, table_id, score DESC, received, account)",
 };
 

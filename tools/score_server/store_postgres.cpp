@@ -105,7 +105,8 @@ bool WithConnection(Store& store, std::string& error, const std::function<bool(P
 }
 
 std::string Text(const PGresult* result, int row, int column) {
-    return std::string(PQgetvalue(result, row, column), static_cast<size_t>(PQgetlength(result, row, column)));
+    return std::string(PQgetvalue(result, row, column),
+                       static_cast<size_t>(PQgetlength(result, row, column)));
 }
 
 // The tables, made under a lock of the database's own, so that two servers starting together do not
@@ -133,16 +134,18 @@ void ClosePostgres(Store& store) {
 Found PostgresFindHash(Store& store, const std::string& name, std::string& hash, std::string& error) {
     bool found = false;
     const bool ok = WithConnection(store, error, [&](PGconn* db) {
-        return Run(db, sql::FindHash, {name}, [&](const PGresult* r, int i) { hash = Text(r, i, 0), found = true; },
-                   error);
+        return Run(
+            db, sql::FindHash, {name}, [&](const PGresult* r, int i) { hash = Text(r, i, 0), found = true; },
+            error);
     });
     return !ok ? Found::Failed : found ? Found::Yes : Found::No;
 }
 
 Found PostgresAddAccount(Store& store, const std::string& name, const std::string& hash, std::string& error) {
     int added = 0;
-    const bool ok = WithConnection(
-        store, error, [&](PGconn* db) { return Run(db, sql::AddAccount, {name, hash}, nullptr, error, &added); });
+    const bool ok = WithConnection(store, error, [&](PGconn* db) {
+        return Run(db, sql::AddAccount, {name, hash}, nullptr, error, &added);
+    });
     return !ok ? Found::Failed : added == 1 ? Found::Yes : Found::No;
 }
 
@@ -153,7 +156,8 @@ namespace {
 // leaves the transaction failed, so the connection is closed rather than kept.
 bool SendBatch(PGconn* db, const std::vector<PendingSave*>& batch, std::string& error) {
     std::vector<std::vector<std::string>> texts;
-    bool sent = PQenterPipelineMode(db) == 1 && PQsendQueryParams(db, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    bool sent = PQenterPipelineMode(db) == 1 &&
+                PQsendQueryParams(db, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     for (size_t i = 0; i < batch.size() && sent; i++) {
         std::vector<std::string> values;
         for (const Param& p : batch[i]->values)
@@ -161,8 +165,8 @@ bool SendBatch(PGconn* db, const std::vector<PendingSave*>& batch, std::string& 
                                                                   : std::get<std::string>(p));
         std::vector<const char*> pointers;
         for (const std::string& v : values) pointers.push_back(v.c_str());
-        sent = PQsendQueryParams(db, sql::SaveBest, static_cast<int>(pointers.size()), nullptr, pointers.data(),
-                                 nullptr, nullptr, 0) == 1;
+        sent = PQsendQueryParams(db, sql::SaveBest, static_cast<int>(pointers.size()), nullptr,
+                                 pointers.data(), nullptr, nullptr, 0) == 1;
     }
     sent = sent && PQsendQueryParams(db, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
            PQpipelineSync(db) == 1;
@@ -207,8 +211,9 @@ void PostgresSaveBatch(Store& store, const std::vector<PendingSave*>& batch) {
 bool PostgresBestRows(Store& store, int week, int64_t tableId, int count, std::vector<std::string>& rows,
                       std::string& error) {
     return WithConnection(store, error, [&](PGconn* db) {
-        return Run(db, sql::BestRows, {week, static_cast<long long>(tableId), count},
-                   [&](const PGresult* r, int i) { rows.push_back(Text(r, i, 0)); }, error);
+        return Run(
+            db, sql::BestRows, {week, static_cast<long long>(tableId), count},
+            [&](const PGresult* r, int i) { rows.push_back(Text(r, i, 0)); }, error);
     });
 }
 
@@ -219,9 +224,9 @@ bool PostgresExplain(Store& store, std::vector<std::string>& plan, std::string& 
         for (const auto& [label, query] : queries) {
             const std::string what = label; // a plain name: lambdas below capture it
             std::vector<Param> params = {291LL, 0LL, what == "table read" ? Param{30LL} : Param{"x"}};
-            if (!Run(db, std::string("EXPLAIN ") + query, params,
-                     [&](const PGresult* r, int i) { plan.push_back(what + ": " + Text(r, i, 0)); },
-                     error))
+            if (!Run(
+                    db, std::string("EXPLAIN ") + query, params,
+                    [&](const PGresult* r, int i) { plan.push_back(what + ": " + Text(r, i, 0)); }, error))
                 return false;
         }
         return true;

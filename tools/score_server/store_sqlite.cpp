@@ -35,7 +35,8 @@ bool Bind(sqlite3_stmt* statement, const std::vector<Param>& params) {
             result = sqlite3_bind_int64(statement, slot, *number);
         else {
             const std::string& text = std::get<std::string>(params[i]);
-            result = sqlite3_bind_text(statement, slot, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            result = sqlite3_bind_text(statement, slot, text.data(), static_cast<int>(text.size()),
+                                       SQLITE_TRANSIENT);
         }
         if (result != SQLITE_OK) return false;
     }
@@ -44,7 +45,8 @@ bool Bind(sqlite3_stmt* statement, const std::vector<Param>& params) {
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text == nullptr ? "" : std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+    return text == nullptr ? ""
+                           : std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
 }
 
 // Runs one statement to its end, handing each row to onRow; false with the reason on any error.
@@ -125,7 +127,9 @@ bool EmptyFile(const std::string& path) {
 // The whole file read through once: a damaged page or index is found before the first request.
 bool Intact(sqlite3* db, std::string& error) {
     std::vector<std::string> findings;
-    if (!Run(db, "PRAGMA quick_check", {}, [&](sqlite3_stmt* s) { findings.push_back(ColumnText(s, 0)); }, error))
+    if (!Run(
+            db, "PRAGMA quick_check", {}, [&](sqlite3_stmt* s) { findings.push_back(ColumnText(s, 0)); },
+            error))
         return false;
     if (findings.size() == 1 && findings[0] == "ok") return true;
     error = "the database is damaged:";
@@ -135,8 +139,9 @@ bool Intact(sqlite3* db, std::string& error) {
 
 bool HasTable(sqlite3* db, const std::string& name, bool& present, std::string& error) {
     present = false;
-    return Run(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = $1", {name},
-               [&](sqlite3_stmt*) { present = true; }, error);
+    return Run(
+        db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = $1", {name},
+        [&](sqlite3_stmt*) { present = true; }, error);
 }
 
 // Tables, and the rows of a database from before the best rows: each account's best per week and
@@ -148,10 +153,14 @@ bool MakeSchema(sqlite3* db, std::string& error) {
     ok = ok && HasTable(db, "uploads", oldUploads, error);
     if (ok && oldUploads)
         ok = Exec(db,
-                  "INSERT INTO best (week, table_id, account, score, name, badges, timestamp, level, mode, flags, "
-                  "quit, best, received, shown) SELECT week, table_id, account, score, name, badges, timestamp, "
-                  "level, mode, flags, quit, best, id, score || '|' || replace(name, '|', '_') || '|' || badges || "
-                  "'|' || timestamp || '|' || level || '|' || mode || '|' || flags || '|' || quit || char(10) || "
+                  "INSERT INTO best (week, table_id, account, score, name, badges, timestamp, level, mode, "
+                  "flags, "
+                  "quit, best, received, shown) SELECT week, table_id, account, score, name, badges, "
+                  "timestamp, "
+                  "level, mode, flags, quit, best, id, score || '|' || replace(name, '|', '_') || '|' || "
+                  "badges || "
+                  "'|' || timestamp || '|' || level || '|' || mode || '|' || flags || '|' || quit || "
+                  "char(10) || "
                   "best FROM uploads WHERE true ORDER BY score DESC, id ASC "
                   "ON CONFLICT DO NOTHING",
                   error) &&
@@ -172,10 +181,11 @@ bool OpenSqlite(Store& store, std::string& error) {
     }
     sqlite3* db = OpenConnection(store.location, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
     std::string mode;
-    const bool ok = db != nullptr && Intact(db, error) &&
-                    Run(db, "PRAGMA journal_mode = WAL", {}, [&](sqlite3_stmt* s) { mode = ColumnText(s, 0); },
-                        error) &&
-                    MakeSchema(db, error);
+    const bool ok =
+        db != nullptr && Intact(db, error) &&
+        Run(
+            db, "PRAGMA journal_mode = WAL", {}, [&](sqlite3_stmt* s) { mode = ColumnText(s, 0); }, error) &&
+        MakeSchema(db, error);
     if (ok && mode != "wal") {
         error = "the database cannot use a write-ahead log (journal mode " + mode + ")";
         GiveBack(store, db, false);
@@ -195,8 +205,9 @@ void CloseSqlite(Store& store) {
 Found SqliteFindHash(Store& store, const std::string& name, std::string& hash, std::string& error) {
     bool found = false;
     const bool ok = WithConnection(store, error, [&](sqlite3* db) {
-        return Run(db, sql::FindHash, {name}, [&](sqlite3_stmt* s) { hash = ColumnText(s, 0), found = true; },
-                   error);
+        return Run(
+            db, sql::FindHash, {name}, [&](sqlite3_stmt* s) { hash = ColumnText(s, 0), found = true; },
+            error);
     });
     return !ok ? Found::Failed : found ? Found::Yes : Found::No;
 }
@@ -232,8 +243,9 @@ void SqliteSaveBatch(Store& store, const std::vector<PendingSave*>& batch) {
 bool SqliteBestRows(Store& store, int week, int64_t tableId, int count, std::vector<std::string>& rows,
                     std::string& error) {
     return WithConnection(store, error, [&](sqlite3* db) {
-        return Run(db, sql::BestRows, {week, static_cast<long long>(tableId), count},
-                   [&](sqlite3_stmt* s) { rows.push_back(ColumnText(s, 0)); }, error);
+        return Run(
+            db, sql::BestRows, {week, static_cast<long long>(tableId), count},
+            [&](sqlite3_stmt* s) { rows.push_back(ColumnText(s, 0)); }, error);
     });
 }
 
@@ -244,8 +256,9 @@ bool SqliteExplain(Store& store, std::vector<std::string>& plan, std::string& er
         for (const auto& [label, query] : queries) {
             const std::string what = label; // a plain name: lambdas below capture it
             std::vector<Param> params = {291LL, 0LL, what == "table read" ? Param{30LL} : Param{"x"}};
-            if (!Run(db, std::string("EXPLAIN QUERY PLAN ") + query, params,
-                     [&](sqlite3_stmt* s) { plan.push_back(what + ": " + ColumnText(s, 3)); }, error))
+            if (!Run(
+                    db, std::string("EXPLAIN QUERY PLAN ") + query, params,
+                    [&](sqlite3_stmt* s) { plan.push_back(what + ": " + ColumnText(s, 3)); }, error))
                 return false;
         }
         return true;
