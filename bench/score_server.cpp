@@ -44,6 +44,7 @@
 #include "scores/scramble.h"
 
 #include "support.h"
+#include "support/loopback.h"
 
 extern char** environ;
 
@@ -65,22 +66,11 @@ std::string Address(int block, int i) {
 
 // One request on a new connection from `from`; true when a 200 came back whole.
 bool Request(int port, const std::string& from, const std::string& request) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in source{}, target{};
-    source.sin_family = target.sin_family = AF_INET;
-    inet_pton(AF_INET, from.c_str(), &source.sin_addr);
-    inet_pton(AF_INET, "127.0.0.1", &target.sin_addr);
-    target.sin_port = htons(static_cast<uint16_t>(port));
-    timeval wait{10, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    const int fd = test::ConnectFrom(port, from, 10);
+    if (fd < 0) return false;
     std::string reply;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
-        connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0 &&
-        send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-        char buffer[8192];
-        ssize_t got = 0;
-        while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, static_cast<size_t>(got));
-    }
+    if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size()))
+        reply = test::ReadAll(fd);
     close(fd);
     return reply.compare(0, 12, "HTTP/1.1 200") == 0;
 }
@@ -162,20 +152,6 @@ int WaitForPort(const std::string& log) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return 0;
-}
-
-int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
 }
 
 // nginx with two workers serving folder/www; its pid.
@@ -292,7 +268,7 @@ int main(int argc, char** argv) {
     const std::string table = FetchTable("0");
     std::ofstream(folder + "/www/tallix/tables/291/0.txt") << table;
     std::ofstream(folder + "/www/saved.txt") << "Score Saved";
-    const int nginxPort = FreePort();
+    const int nginxPort = test::FreePort();
     const pid_t web = StartNginx(nginx, folder, nginxPort);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::printf("BENCH %s.table_bytes %zu\n", store.c_str(), table.size());

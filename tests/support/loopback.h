@@ -10,6 +10,17 @@
 
 namespace glimmet::test {
 
+// A TCP port on 127.0.0.1 that nothing listens on now, for a server the test starts; 0 when none.
+int FreePort();
+
+// A TCP connection to 127.0.0.1:port from a source address of the loopback range (so that tests and
+// benchmarks can play several clients; 127.0.0.1 is the normal player), with a receive time-out of
+// waitSeconds. -1 when it cannot be made.
+int ConnectFrom(int port, const std::string& from, int waitSeconds);
+
+// Everything the peer sends until it closes: "" when it closed without a word.
+std::string ReadAll(int fd);
+
 // A listening socket that accepts into its backlog; nothing answers unless a test accepts.
 struct Listener {
     int fd = -1;

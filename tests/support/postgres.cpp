@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/loopback.h"
+
 namespace glimmet::test {
 
 namespace {
@@ -51,20 +53,6 @@ int Capture(const std::string& command, std::string& output) {
     size_t got = 0;
     while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), got);
     return pclose(pipe);
-}
-
-int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
 }
 
 // The folder made the cluster user's own, and the test's folder holding it passable for that user

@@ -31,6 +31,7 @@
 #include "base/state.h"
 #include "online/score_protocol.h"
 #include "scores/scramble.h"
+#include "support/loopback.h"
 #include "support/online.h"
 #include "support/postgres.h"
 #include "support/temp_dir.h"
@@ -163,33 +164,12 @@ class ServerProcess {
     int unreadOutput_ = -1;
 };
 
-// A TCP connection to the server from a source address of the loopback range, so that tests can play
-// several clients: 127.0.0.1 is the normal player.
+// A connection to the server from an address of the loopback range (127.0.0.1 is the normal player).
 int Connect(int port, const std::string& from = "127.0.0.1") {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in source{}, target{};
-    source.sin_family = target.sin_family = AF_INET;
-    inet_pton(AF_INET, from.c_str(), &source.sin_addr);
-    inet_pton(AF_INET, "127.0.0.1", &target.sin_addr);
-    target.sin_port = htons(static_cast<uint16_t>(port));
-    timeval wait{60, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
-        connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    return test::ConnectFrom(port, from, 60);
 }
 
-// Everything the server sends until it closes: "" when it closed without a word.
-std::string ReadAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0) text.append(buffer, static_cast<size_t>(got));
-    return text;
-}
+using test::ReadAll;
 
 // The i-th of many clients, each on an address of its own: one address may hold only a share of the
 // server's connections.
