@@ -128,6 +128,14 @@ bool ClaimPlayerFolder(const std::string& root) {
     return false;
 }
 
+// Without a sound card or sound server the game plays on without sound; one line says so, in place of
+// the sound libraries' own error lines.
+void SayRunningSilent() {
+    const std::string why = "no sound: the game runs silent (" + AudioFailure() + ")";
+    std::fprintf(stderr, "%s: %s\n", GameName().c_str(), why.c_str());
+    LogLine("\t" + why);
+}
+
 void SayUnwritableFiles(bool logOpen) {
     const std::string games = FilesFolder + "/" + GameFolderName();
     if (FolderWritable(FilesFolder) && FolderWritable(games)) return;
@@ -160,7 +168,7 @@ void RunProgram() {
     WriteLogHeader();
     AudioDriverNames = AudioDriverList();
     LoadSetup();
-    OpenAudio();
+    if (!OpenAudio()) SayRunningSilent();
     LogLine("Grabbing Previous Scores");
     LogLine("");
     EnterGameFolder();

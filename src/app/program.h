@@ -37,6 +37,8 @@ constexpr const char* LockFileName = "running.lock";
 // When the Files folder or the game folder cannot be written: said in the log (or on standard error
 // when the log could not be opened) and on screen.
 void SayUnwritableFiles(bool logOpen);
+// When no sound output could be opened: one line on standard error and in the log, with SDL's reason.
+void SayRunningSilent();
 void WriteLogHeader();
 
 [[noreturn]] void RunProgram();
