@@ -121,7 +121,10 @@ int ShowFrame(int showCursor) {
     int result = 0;
     if (presented) {
         if (KeyHit(KeyF11) > 0) TakeScreenshot();
-        if (KeyDown(KeyEscape) && PlayState == 1) result = RunPauseMenu();
+        // A game left for another window pauses as Escape would: nobody watches it go on. The
+        // losses are taken every presented frame, so one on another screen is forgotten.
+        bool leftForAnotherWindow = FocusLosses() > 0;
+        if ((KeyDown(KeyEscape) || leftForAnotherWindow) && PlayState == 1) result = RunPauseMenu();
     }
     SettingsPanel();
     ResetDraw();

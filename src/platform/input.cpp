@@ -4,6 +4,7 @@
 
 #include <array>
 #include <deque>
+#include <map>
 
 #include "platform/area.h"
 #include "platform/clock.h"
@@ -138,9 +139,11 @@ struct InputState {
     Uint32 windowId = 0;        // the last window an event named
     bool closeRequested = false;
     bool pointerShown = true;
+    int focusLosses = 0; // times the window lost the keyboard focus since last asked
 };
 
 InputState State;
+std::map<int, int> TestKeyCaps; // virtual-key code -> character, a layout that a test sets
 bool EverRead = false;
 int LastReadMs = 0;
 long LastReadPresents = 0;
@@ -238,7 +241,10 @@ void Handle(const SDL_Event& event) {
         NoteWindow(event.window.windowID);
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) State.closeRequested = true;
         // Releases that happen while another window has the focus never reach us.
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            ReleaseEverything();
+            Count(State.focusLosses);
+        }
         break;
     case SDL_QUIT:
         State.closeRequested = true;
@@ -385,11 +391,34 @@ bool CloseRequested() {
     return State.closeRequested;
 }
 
+int KeyCapChar(int code) {
+    if (auto test = TestKeyCaps.find(code); test != TestKeyCaps.end()) return test->second;
+    int scancode = ScancodeOfVirtualKey(code);
+    if (scancode == SDL_SCANCODE_UNKNOWN) return 0;
+    // Printable keys have their Unicode code point as SDL key code; the others carry the scancode mask.
+    SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+    if (key <= 32 || key > 255 || key == SDLK_DELETE) return 0;
+    if (key >= 'a' && key <= 'z') return key - 'a' + 'A'; // letters are printed in capitals
+    return static_cast<int>(key);
+}
+
+void SetTestKeyCap(int code, int character) {
+    TestKeyCaps[code] = character;
+}
+
+int FocusLosses() {
+    PumpInput();
+    int losses = State.focusLosses;
+    State.focusLosses = 0;
+    return losses;
+}
+
 void ResetInput() {
     ClearScript();
     DetachTestJoysticks();
     if (SDL_WasInit(SDL_INIT_EVENTS) != 0) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     State = InputState{};
+    TestKeyCaps.clear();
     EverRead = false;
 }
 

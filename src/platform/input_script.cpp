@@ -22,6 +22,7 @@ enum class Kind {
     MouseDown,
     MouseUp,
     Close,
+    FocusLost,
     JoyAxis,
     JoyHat,
     JoyButtonDown,
@@ -113,6 +114,14 @@ void PushMouseButton(int button, bool down) {
     SDL_PushEvent(&event);
 }
 
+void PushFocusLost() {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = FocusWindowId();
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&event);
+}
+
 void PushClose() {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
@@ -168,6 +177,9 @@ void Deliver(const ScriptEvent& e) {
         break;
     case Kind::Close:
         PushClose();
+        break;
+    case Kind::FocusLost:
+        PushFocusLost();
         break;
     default:
         SetStick(e);
@@ -228,6 +240,10 @@ void ReleaseMouse(int button, When when) {
 }
 void RequestClose(When when) {
     Add(ScriptEvent{when, Kind::Close});
+}
+
+void LoseFocus(When when) {
+    Add(ScriptEvent{when, Kind::FocusLost});
 }
 
 int AttachTestJoystick(const std::string& name, int buttons, bool hasHat) {

@@ -33,6 +33,10 @@ void MoveMouseTo(float x, float y, When when);
 void PressMouse(int button, When when); // 1 left, 2 right, 3 middle
 void ReleaseMouse(int button, When when);
 void RequestClose(When when); // the window's close button
+void LoseFocus(When when);    // another window takes the keyboard focus
+// A keyboard layout for KeyCapChar: the key of virtual-key code `code` prints `character` (0: nothing).
+// Forgotten by ResetInput.
+void SetTestKeyCap(int code, int character);
 
 // Virtual joysticks: six axes (X, Y, Z, U, V, R), the given number of buttons and, when hasHat, one
 // hat. Returns the stick's port, or -1 when SDL refuses. Axes start at 0, the hat centred.

@@ -4,6 +4,7 @@
 #include "display/assets.h"
 #include "display/frame.h"
 #include "display/graphics_mode.h"
+#include "display/pause_menu.h"
 #include "display/settings_panel.h"
 #include "display/toolkit.h"
 #include "platform/area.h"
@@ -166,6 +167,32 @@ TEST_F(FrameStep, EscapeOutsideAGameDoesNothing) {
     PressKey(KeyEscape, AtOnce());
     EXPECT_EQ(ShowFrame(0), 0);
     EXPECT_EQ(PlayState, 0);
+}
+
+// Another window taking the focus pauses a game as Escape does (and the game's clock waits); on the
+// other screens it changes nothing, and a loss there is not held against a game that starts later.
+TEST_F(FrameStep, FocusLostDuringAGameOpensThePauseMenu) {
+    struct Case {
+        int playState;
+        int result;
+    };
+    for (Case c : {Case{1, PauseContinue}, Case{0, 0}, Case{2, 0}}) {
+        PlayState = c.playState;
+        GameStartTime = Millis();
+        LoseFocus(AtOnce());
+        test::MarkFrame();
+        test::Tap(KeySpace, 30); // Continue, once the menu runs
+        int before = Millis();
+        EXPECT_EQ(ShowFrame(0), c.result) << c.playState;
+        EXPECT_EQ(PlayState, c.playState);
+        if (c.result != 0) {
+            EXPECT_GE(GameStartTime - before, 30 * 14) << "the clock waited in the menu";
+        }
+        while (PendingScriptEvents() > 0) ShowFrame(0);
+        PlayState = 1;
+        EXPECT_EQ(ShowFrame(0), 0) << "the loss was taken once";
+    }
+    PlayState = 0;
 }
 
 TEST_F(FrameStep, AltF4AndWindowCloseEndTheProgramAfterSavingFiles) {
