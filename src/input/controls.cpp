@@ -276,8 +276,19 @@ int ScanInput() {
     return 0;
 }
 
+// Letters, digits and punctuation are named by what the player's layout prints on the key, since the
+// bindings follow the key's position: the key at US Z is "W" on a French keyboard. The fixed names
+// below are those of the US layout and serve when no layout is known.
+namespace {
+bool PrintedKey(int code) {
+    return (code >= 48 && code <= 57) || (code >= 65 && code <= 90) || (code >= 186 && code <= 226);
+}
+} // namespace
+
 std::string KeyName(int code) {
     if (code <= 0) return "None";
+    if (PrintedKey(code))
+        if (int printed = KeyCapChar(code); printed != 0) return std::string(1, static_cast<char>(printed));
     if (code >= 48 && code <= 57) return std::string(1, static_cast<char>(code));       // digits
     if (code >= 65 && code <= 90) return std::string(1, static_cast<char>(code));       // letters
     if (code >= 96 && code <= 105) return std::string(1, static_cast<char>(code - 48)); // number pad

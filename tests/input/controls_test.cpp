@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/display.h"
 #include "platform/input.h"
 #include "platform/input_script.h"
 #include "platform/keys.h"
@@ -84,6 +85,42 @@ TEST_F(InputControls, KeyNames) {
         {500, "Y-"},
     };
     for (const Case& c : cases) EXPECT_EQ(KeyName(c.code), c.name) << c.code;
+}
+
+// Printed keys are named by what the layout prints on them (here a French one), taken by position:
+// the key at US Z prints W. Keys without a printed character, and keys the layout prints nothing on,
+// keep their names.
+TEST_F(InputControls, KeyNamesFollowTheLayout) {
+    struct Case {
+        int code;
+        int printed;
+        const char* name;
+    };
+    const Case cases[] = {
+        {90, 'W', "W"},      {65, 'Q', "Q"},   {77, ',', ","}, {186, 'M', "M"}, {49, '&', "&"},
+        {50, 0xE9, "\xE9"}, {219, 0, "["},    {38, 'x', "Up"}, {13, 'x', "Return"}, {112, 'x', "F1"},
+        {96, 'x', "0"},      {331, 'x', "1"},
+    };
+    for (const Case& c : cases) SetTestKeyCap(c.code, c.printed);
+    for (const Case& c : cases) EXPECT_EQ(KeyName(c.code), c.name) << c.code;
+}
+
+// With a display open SDL knows a layout (its US one under the headless driver): the names are the
+// US names of these keys.
+TEST_F(InputControls, KeyNamesOnTheUsLayoutAreTheUsNames) {
+    ASSERT_TRUE(OpenDisplay(800, 600, 0, 60, "key names"));
+    struct Case {
+        int code;
+        const char* name;
+    };
+    const Case cases[] = {{65, "A"}, {90, "Z"}, {48, "0"}, {57, "9"},  {186, ";"},  {187, "="},
+                          {188, ","}, {189, "-"}, {190, "."}, {191, "/"}, {192, "'"}, {219, "["},
+                          {220, "\\"}, {221, "]"}, {223, "`"}, {38, "Up"}};
+    for (const Case& c : cases) {
+        EXPECT_NE(KeyCapChar(c.code) == 0, c.code != 38) << c.code << " is known to the layout";
+        EXPECT_EQ(KeyName(c.code), c.name) << c.code;
+    }
+    CloseDisplay();
 }
 
 TEST_F(InputControls, KeysBelowTenAndKey255NeverHold) {
