@@ -14,7 +14,7 @@ GLIMMET_TEST_PACKAGES=(
   clang libclang-rt-14-dev
   googletest libgtest-dev
   libmicrohttpd-dev libsqlite3-dev libsodium-dev
-  xvfb xdotool libx11-dev
+  xvfb xdotool libx11-dev x11-xkb-utils x11-utils
   desktop-file-utils appstream lintian
 )
 
