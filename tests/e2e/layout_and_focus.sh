@@ -3,28 +3,49 @@
 # taken by position: the key labelled W on a French keyboard sits where a US keyboard has Z, player 1's
 # start button, so W starts a game and Z (at the US W position) does not. During the game another
 # window takes the focus: the pause menu opens by itself, which the player then leaves on "Quit" (Up,
-# Escape), so the game ends quit and its record says so. The title screen's prompt, which names the key
-# by the French label, is kept as title_fr.png in the folder given as OUT_DIR, when given.
-# Usage: layout_and_focus.sh RUN_DIR DUMP_SCORES [OUT_DIR]   Exit 77 (skipped) without Xvfb, xdotool,
-# setxkbmap or xmessage.
+# Escape), so the game ends quit and its record says so. The title screen's prompt names the start key
+# by its label: it differs between a start on the US layout and one on the French layout (the letter
+# itself is checked in-process). The two title screens are kept in OUT_DIR, when given.
+# Usage: layout_and_focus.sh RUN_DIR DUMP_SCORES PNG_FACTS [OUT_DIR]   Exit 77 (skipped) without Xvfb,
+# xdotool, setxkbmap or xmessage.
 set -u
 source "$(dirname "$0")/player.sh"
 skip_without_display
 command -v setxkbmap >/dev/null || { echo "skipped: setxkbmap missing"; exit 77; }
 command -v xmessage >/dev/null || { echo "skipped: xmessage missing"; exit 77; }
 dump_scores=$(realpath "$2")
-out_dir=${3:+$(realpath "$3")}
+png_facts=$(realpath "$3")
+out_dir=${4:+$(realpath "$4")}
 enter_fresh_run_folder "$1"
 start_display
-setxkbmap fr || fail "setxkbmap fr failed"
 
+# title_screenshot NAME: F11 on the title screen, the picture copied to NAME (and into OUT_DIR).
+title_screenshot() {
+  local before
+  before=$(shots)
+  press F11
+  wait_until 100 more_shots_than "$before" || fail "F11 saved no screenshot"
+  cp "$(ls -t Files/Flonders\ Glimmet\ \(Screenshot_*\).png | head -n 1)" "$1"
+  [ -z "$out_dir" ] || cp "$1" "$out_dir/"
+  rm -f Files/*.png
+}
+
+setxkbmap us || fail "setxkbmap us failed"
 start_program
 wait_for_title
-if [ -n "$out_dir" ]; then
-  press F11
-  sleep 1
-  cp "$(ls -t Files/Flonders\ Glimmet\ \(Screenshot_*\).png | head -n 1)" "$out_dir/title_fr.png"
-fi
+title_screenshot title_us.png
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
+pid=
+rm -f Files/Debug.txt
+
+setxkbmap fr || fail "setxkbmap fr failed"
+start_program
+wait_for_title
+title_screenshot title_fr.png
+# The prompt "Press Start (Z) To Begin" under the title, on the 800 x 600 window.
+[ "$("$png_facts" title_us.png title_fr.png 140 285 260 30)" -gt 0 ] ||
+  fail "the title prompt names the start key the same on the US and the French layout"
 
 press z
 sleep 1.5
