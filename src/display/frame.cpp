@@ -102,6 +102,12 @@ int WaitForNextFrame(bool presented) {
 
 } // namespace
 
+void ToggleFullscreen() {
+    if (!SetFullscreen(Setting[SettingFullscreen] != 1)) return;
+    Setting[SettingFullscreen] = Setting[SettingFullscreen] == 1 ? 0 : 1;
+    RunHook(Hooks.saveSetup);
+}
+
 bool QuitRequested() {
     return (KeyDown(KeyF4) && (KeyDown(KeyLeftAlt) || KeyDown(KeyRightAlt))) || CloseRequested();
 }
@@ -131,6 +137,7 @@ int ShowFrame(int showCursor) {
     SetScl(1.5f);
     SetFont(NamedFont[FontBody24]);
     if (KeyHit(KeyF12) > 0) OverlayOn = 1 - OverlayOn;
+    if (AltEnterHits() > 0) ToggleFullscreen();
     if (OverlayOn == 1) DrawOverlay();
     if (showCursor == 1 || SettingsOpen == 1) DrawImage(IconsSmooth, MouseX() + 12, MouseY() + 12, 63);
     MouseXPos = static_cast<int>(MouseX());

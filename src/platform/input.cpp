@@ -140,6 +140,7 @@ struct InputState {
     bool closeRequested = false;
     bool pointerShown = true;
     int focusLosses = 0; // times the window lost the keyboard focus since last asked
+    int altEnters = 0;   // Return pressed while an Alt key was held, since last asked
 };
 
 InputState State;
@@ -215,6 +216,8 @@ void Handle(const SDL_Event& event) {
         if (code <= 0 || code > 255) break;
         bool down = event.type == SDL_KEYDOWN;
         if (down && !State.held[code]) Count(State.hits[code]);
+        // Taken at the press: a quick Alt+Enter is often over before the program asks.
+        if (down && code == 13 && (State.held[164] || State.held[165])) Count(State.altEnters);
         State.held[code] = down;
         break;
     }
@@ -404,6 +407,13 @@ int KeyCapChar(int code) {
 
 void SetTestKeyCap(int code, int character) {
     TestKeyCaps[code] = character;
+}
+
+int AltEnterHits() {
+    PumpInput();
+    int hits = State.altEnters;
+    State.altEnters = 0;
+    return hits;
 }
 
 int FocusLosses() {

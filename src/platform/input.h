@@ -42,6 +42,9 @@ bool PointerShown();
 // made: the program is expected to end.
 bool CloseRequested();
 
+// Presses of Return (either Enter key) while an Alt key was held, since last asked, like KeyHit.
+int AltEnterHits();
+
 // Times the window lost the keyboard focus to another window since last asked, like KeyHit. Keys and
 // mouse buttons held at that moment count as released: their releases go to the other window.
 int FocusLosses();

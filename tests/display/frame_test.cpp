@@ -9,8 +9,10 @@
 #include "display/toolkit.h"
 #include "platform/area.h"
 #include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/draw_log.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/input_script.h"
 #include "platform/keys.h"
 #include "scores/score_file.h"
@@ -193,6 +195,28 @@ TEST_F(FrameStep, FocusLostDuringAGameOpensThePauseMenu) {
         EXPECT_EQ(ShowFrame(0), 0) << "the loss was taken once";
     }
     PlayState = 0;
+}
+
+// Alt+Enter switches the window to fullscreen on the desktop's mode and back, Setting 1 and Setup.ini
+// following; Return alone is left to the screens.
+TEST_F(FrameStep, AltEnterSwitchesFullscreenAndRecordsIt) {
+    PressKey(KeyReturn, AtOnce());
+    ShowFrame(0);
+    ReleaseKey(KeyReturn, AtOnce());
+    EXPECT_EQ(Setting[SettingFullscreen], 0);
+    EXPECT_EQ(KeyHit(KeyReturn), 1) << "Return alone stays for the screen";
+    for (int fullscreen : {1, 0}) {
+        PressKey(KeyLeftAlt, AtOnce());
+        PressKey(KeyReturn, AtOnce());
+        ShowFrame(0);
+        ReleaseKey(KeyReturn, AtOnce());
+        ReleaseKey(KeyLeftAlt, AtOnce());
+        ShowFrame(0);
+        EXPECT_EQ(Setting[SettingFullscreen], fullscreen);
+        EXPECT_EQ(DisplayFullscreen(), fullscreen == 1);
+        auto lines = *ReadTextLines(run.FilesPath() + "/Setup.ini");
+        EXPECT_EQ(lines[1], fullscreen == 1 ? "Fullscreen = True" : "Fullscreen = False");
+    }
 }
 
 TEST_F(FrameStep, AltF4AndWindowCloseEndTheProgramAfterSavingFiles) {
