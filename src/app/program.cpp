@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/joystick.h"
 #include "platform/process.h"
 #include "scores/hiscore_tables.h"
 #include "scores/score_file.h"
@@ -159,6 +160,8 @@ void RunProgram() {
     if (!ClaimPlayerFolder(root)) EndProcess(1);
     PrepareProgram();
     ShowPointer(false);
+    // Mappings of pads SDL does not know, which the player can drop into the Files folder.
+    AddPadMappings("Files/" + std::string(PadMappingsFile));
     JoystickCensus();
 
     bool logOpen = OpenFilesFolder();

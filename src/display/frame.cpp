@@ -12,6 +12,7 @@
 #include "display/screenshot.h"
 #include "display/settings_panel.h"
 #include "display/toolkit.h"
+#include "input/controls.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/font.h"
@@ -153,6 +154,8 @@ int ShowFrame(int showCursor) {
     Fps = NextFps(Fps, FrameTime);
     LastFrameTime = now;
     SkipDraw = 1 - SkipDraw;
+    // Pads plugged in or out while the program runs: the joystick tables follow by the next frame.
+    if (JoystickChanges() > 0) JoystickCensus();
     if (QuitRequested()) RunHook(Hooks.closeProgram);
     return result;
 }

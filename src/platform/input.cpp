@@ -141,6 +141,7 @@ struct InputState {
     bool pointerShown = true;
     int focusLosses = 0; // times the window lost the keyboard focus since last asked
     int altEnters = 0;   // Return pressed while an Alt key was held, since last asked
+    int stickChanges = 0; // joysticks plugged in or out, since last asked
 };
 
 InputState State;
@@ -252,15 +253,19 @@ void Handle(const SDL_Event& event) {
     case SDL_QUIT:
         State.closeRequested = true;
         break;
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+        Count(State.stickChanges);
+        break;
     default:
         break;
     }
 }
 
-// The joystick subsystem brings the event subsystem with it. Checked on every read, because a display
+// The game controller subsystem brings the joystick and event subsystems with it. Checked on every read, because a display
 // that shuts SDL down takes both with it.
 bool InputReady() {
-    const Uint32 wanted = SDL_INIT_EVENTS | SDL_INIT_JOYSTICK;
+    const Uint32 wanted = SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
     if (SDL_WasInit(wanted) == wanted) return true;
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(wanted) == 0) return true;
@@ -407,6 +412,13 @@ int KeyCapChar(int code) {
 
 void SetTestKeyCap(int code, int character) {
     TestKeyCaps[code] = character;
+}
+
+int JoystickChanges() {
+    PumpInput();
+    int changes = State.stickChanges;
+    State.stickChanges = 0;
+    return changes;
 }
 
 int AltEnterHits() {

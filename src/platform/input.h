@@ -42,6 +42,9 @@ bool PointerShown();
 // made: the program is expected to end.
 bool CloseRequested();
 
+// Joysticks plugged in or out since last asked (a stick found at start counts once too).
+int JoystickChanges();
+
 // Presses of Return (either Enter key) while an Alt key was held, since last asked, like KeyHit.
 int AltEnterHits();
 

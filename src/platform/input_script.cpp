@@ -267,6 +267,23 @@ int AttachTestJoystick(const std::string& name, int buttons, bool hasHat) {
     return port;
 }
 
+int AttachTestPad(const std::string& name) {
+    int port = AttachTestJoystick(name, 11, true);
+    if (port < 0) return -1;
+    // Its raw numbering on purpose unlike the fixed order: buttons in reverse, sticks swapped, so that
+    // a test sees the presentation, not the raw stick.
+    char guid[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(port), guid, sizeof guid);
+    // Characters 4..7 are a checksum of the name, which a mapping leaves 0 to match the stick.
+    for (int i = 4; i < 8; i++) guid[i] = '0';
+    std::string mapping = std::string(guid) + "," + name +
+                          ",a:b10,b:b9,x:b8,y:b7,leftshoulder:b6,rightshoulder:b5,back:b4,start:b3,"
+                          "leftstick:b2,rightstick:b1,guide:b0,dpup:h0.1,dpright:h0.2,dpdown:h0.4,dpleft:h0.8,"
+                          "leftx:a3,lefty:a4,lefttrigger:+a2,rightx:a0,righty:a1,righttrigger:+a5";
+    if (SDL_GameControllerAddMapping(mapping.c_str()) < 0) return -1;
+    return port;
+}
+
 void SetJoyAxis(int port, int axis, float value, When when) {
     if (std::isnan(value)) value = 0;
     Add(ScriptEvent{when, Kind::JoyAxis, port, axis, value});

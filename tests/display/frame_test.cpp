@@ -7,6 +7,7 @@
 #include "display/pause_menu.h"
 #include "display/settings_panel.h"
 #include "display/toolkit.h"
+#include "input/controls.h"
 #include "platform/area.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -195,6 +196,26 @@ TEST_F(FrameStep, FocusLostDuringAGameOpensThePauseMenu) {
         EXPECT_EQ(ShowFrame(0), 0) << "the loss was taken once";
     }
     PlayState = 0;
+}
+
+// Pads plugged in and out while the program runs are found by the frame step; a pad plugged in again
+// takes the same place, so a binding to it works again.
+TEST_F(FrameStep, PadsPluggedInWhileRunningAreFoundAndKeepTheirBindings) {
+    ShowFrame(0);
+    ASSERT_EQ(JoyCount, 0);
+    KeyBind[static_cast<size_t>(BindSlot(ButtonUpper, 1))] = JoyInput(1, JoyButtonFirst + 3); // north
+    for (int plugged = 1; plugged <= 2; plugged++) {
+        ASSERT_EQ(AttachTestPad("Mapped Pad"), 0);
+        ShowFrame(0);
+        EXPECT_EQ(JoyCount, 1) << plugged;
+        EXPECT_EQ(JoyPresent[1], 1) << plugged;
+        PressJoyButton(0, 7, AtOnce()); // the test pad's raw north
+        EXPECT_TRUE(ControlDown(ButtonUpper, 1)) << plugged;
+        DetachTestJoysticks();
+        ShowFrame(0);
+        EXPECT_EQ(JoyCount, 0) << plugged;
+        EXPECT_FALSE(ControlDown(ButtonUpper, 1)) << plugged;
+    }
 }
 
 // Alt+Enter switches the window to fullscreen on the desktop's mode and back, Setting 1 and Setup.ini
