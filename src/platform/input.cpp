@@ -405,7 +405,7 @@ int KeyCapChar(int code) {
     if (scancode == SDL_SCANCODE_UNKNOWN) return 0;
     // Printable keys have their Unicode code point as SDL key code; the others carry the scancode mask.
     SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
-    if (key <= 32 || key > 255 || key == SDLK_DELETE) return 0;
+    if (key <= 32 || key > 255 || (key >= 127 && key < 160)) return 0; // spaces and control codes
     if (key >= 'a' && key <= 'z') return key - 'a' + 'A'; // letters are printed in capitals
     return static_cast<int>(key);
 }
