@@ -129,8 +129,9 @@ int ShowFrame(int showCursor) {
     if (presented) {
         if (KeyHit(KeyF11) > 0) TakeScreenshot();
         // A game left for another window pauses as Escape would: nobody watches it go on. The
-        // losses are taken every presented frame, so one on another screen is forgotten.
-        bool leftForAnotherWindow = FocusLosses() > 0;
+        // losses are taken every presented frame, so one on another screen is forgotten; a focus
+        // that came back within the frame (a window system's passing shuffle) is no leaving.
+        bool leftForAnotherWindow = FocusLosses() > 0 && FocusAway();
         if ((KeyDown(KeyEscape) || leftForAnotherWindow) && PlayState == 1) result = RunPauseMenu();
     }
     SettingsPanel();

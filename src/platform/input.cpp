@@ -140,6 +140,7 @@ struct InputState {
     bool closeRequested = false;
     bool pointerShown = true;
     int focusLosses = 0; // times the window lost the keyboard focus since last asked
+    bool focusAway = false; // the last focus event was a loss
     int altEnters = 0;   // Return pressed while an Alt key was held, since last asked
     int stickChanges = 0; // joysticks plugged in or out, since last asked
 };
@@ -248,7 +249,9 @@ void Handle(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             ReleaseEverything();
             Count(State.focusLosses);
+            State.focusAway = true;
         }
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) State.focusAway = false;
         break;
     case SDL_QUIT:
         State.closeRequested = true;
@@ -433,6 +436,11 @@ int FocusLosses() {
     int losses = State.focusLosses;
     State.focusLosses = 0;
     return losses;
+}
+
+bool FocusAway() {
+    PumpInput();
+    return State.focusAway;
 }
 
 void ResetInput() {

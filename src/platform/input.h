@@ -51,6 +51,8 @@ int AltEnterHits();
 // Times the window lost the keyboard focus to another window since last asked, like KeyHit. Keys and
 // mouse buttons held at that moment count as released: their releases go to the other window.
 int FocusLosses();
+// Whether the focus is still with another window: a loss not followed by a gain.
+bool FocusAway();
 
 // Forgets all input state, the close request, queued scripted events and test joysticks; used
 // between tests.

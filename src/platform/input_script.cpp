@@ -23,6 +23,7 @@ enum class Kind {
     MouseUp,
     Close,
     FocusLost,
+    FocusGained,
     JoyAxis,
     JoyHat,
     JoyButtonDown,
@@ -114,11 +115,11 @@ void PushMouseButton(int button, bool down) {
     SDL_PushEvent(&event);
 }
 
-void PushFocusLost() {
+void PushFocus(bool gained) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.windowID = FocusWindowId();
-    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
     SDL_PushEvent(&event);
 }
 
@@ -179,7 +180,10 @@ void Deliver(const ScriptEvent& e) {
         PushClose();
         break;
     case Kind::FocusLost:
-        PushFocusLost();
+        PushFocus(false);
+        break;
+    case Kind::FocusGained:
+        PushFocus(true);
         break;
     default:
         SetStick(e);
@@ -244,6 +248,10 @@ void RequestClose(When when) {
 
 void LoseFocus(When when) {
     Add(ScriptEvent{when, Kind::FocusLost});
+}
+
+void GainFocus(When when) {
+    Add(ScriptEvent{when, Kind::FocusGained});
 }
 
 int AttachTestJoystick(const std::string& name, int buttons, bool hasHat) {

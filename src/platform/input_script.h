@@ -34,6 +34,7 @@ void PressMouse(int button, When when); // 1 left, 2 right, 3 middle
 void ReleaseMouse(int button, When when);
 void RequestClose(When when); // the window's close button
 void LoseFocus(When when);    // another window takes the keyboard focus
+void GainFocus(When when);    // the keyboard focus comes back
 // A keyboard layout for KeyCapChar: the key of virtual-key code `code` prints `character` (0: nothing).
 // Forgotten by ResetInput.
 void SetTestKeyCap(int code, int character);

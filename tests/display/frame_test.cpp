@@ -198,6 +198,16 @@ TEST_F(FrameStep, FocusLostDuringAGameOpensThePauseMenu) {
     PlayState = 0;
 }
 
+// A focus lost and back within one frame does not pause the game.
+TEST_F(FrameStep, FocusBackWithinTheFrameDoesNotPause) {
+    PlayState = 1;
+    LoseFocus(AtOnce());
+    GainFocus(AtOnce());
+    EXPECT_EQ(ShowFrame(0), 0);
+    EXPECT_EQ(PlayState, 1);
+    PlayState = 0;
+}
+
 // Pads plugged in and out while the program runs are found by the frame step; a pad plugged in again
 // takes the same place, so a binding to it works again.
 TEST_F(FrameStep, PadsPluggedInWhileRunningAreFoundAndKeepTheirBindings) {
