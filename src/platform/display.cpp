@@ -197,11 +197,14 @@ void ShowFrameBetweenBars(SDL_Renderer* renderer) {
         return;
     }
     FrameRect fit = FitFrame(Render.frameW, Render.frameH, outputW, outputH);
-    Uint8 r = 0, g = 0, b = 0, a = 0;
-    SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_SetRenderDrawColor(renderer, r, g, b, a);
+    // The bars are cleared only when there are bars: a window of the frame's shape costs what it did.
+    if (fit.w != outputW || fit.h != outputH) {
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_SetRenderDrawColor(renderer, r, g, b, a);
+    }
     SDL_Rect place{fit.x, fit.y, fit.w, fit.h};
     SDL_RenderCopy(renderer, Render.frame, nullptr, &place);
     SDL_GetWindowSize(Render.window, &windowW, &windowH);
