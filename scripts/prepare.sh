@@ -8,14 +8,14 @@ GLIMMET_PACKAGES=(
   fonts-dejavu-core fonts-roboto-unhinted fonts-league-spartan fonts-sixtyfour
 )
 # What ./test needs on top: GoogleTest, clang for the sanitizer build, the score server's libraries, the
-# PostgreSQL and SQLite its tests run, nginx for its benchmark, an X server, xdotool and Xlib (for a
-# window manager's close request) for end to end, and the validators of the install's desktop entry,
-# metainfo and Debian package.
+# PostgreSQL and SQLite its tests run, nginx for its benchmark, an X server, xdotool, Xlib (for a
+# window manager's close request), setxkbmap and xmessage for end to end, and the validators of the
+# install's desktop entry, metainfo and Debian package.
 GLIMMET_TEST_PACKAGES=(
   clang libclang-rt-14-dev
   googletest libgtest-dev
   libmicrohttpd-dev libsqlite3-dev libsodium-dev libpq-dev postgresql sqlite3 nginx-light
-  xvfb xdotool libx11-dev
+  xvfb xdotool libx11-dev x11-xkb-utils x11-utils
   desktop-file-utils appstream lintian
 )
 

@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/joystick.h"
 #include "platform/process.h"
 #include "scores/hiscore_tables.h"
 #include "scores/score_file.h"
@@ -128,6 +129,14 @@ bool ClaimPlayerFolder(const std::string& root) {
     return false;
 }
 
+// Without a sound card or sound server the game plays on without sound; one line says so, in place of
+// the sound libraries' own error lines.
+void SayRunningSilent() {
+    const std::string why = "no sound: the game runs silent (" + AudioFailure() + ")";
+    std::fprintf(stderr, "%s: %s\n", GameName().c_str(), why.c_str());
+    LogLine("\t" + why);
+}
+
 void SayUnwritableFiles(bool logOpen) {
     const std::string games = FilesFolder + "/" + GameFolderName();
     if (FolderWritable(FilesFolder) && FolderWritable(games)) return;
@@ -151,6 +160,8 @@ void RunProgram() {
     if (!ClaimPlayerFolder(root)) EndProcess(1);
     PrepareProgram();
     ShowPointer(false);
+    // Mappings of pads SDL does not know, which the player can drop into the Files folder.
+    AddPadMappings("Files/" + std::string(PadMappingsFile));
     JoystickCensus();
 
     bool logOpen = OpenFilesFolder();
@@ -160,7 +171,7 @@ void RunProgram() {
     WriteLogHeader();
     AudioDriverNames = AudioDriverList();
     LoadSetup();
-    OpenAudio();
+    if (!OpenAudio()) SayRunningSilent();
     LogLine("Grabbing Previous Scores");
     LogLine("");
     EnterGameFolder();

@@ -34,9 +34,13 @@ inline const std::string InstalledDataFromProgram = GLIMMET_INSTALLED_DATA;
 // One copy at a time per player folder: false, said on standard error, when another copy holds it.
 bool ClaimPlayerFolder(const std::string& root);
 constexpr const char* LockFileName = "running.lock";
+// SDL game controller mappings for pads SDL does not know, read from the Files folder at start.
+constexpr const char* PadMappingsFile = "gamecontrollerdb.txt";
 // When the Files folder or the game folder cannot be written: said in the log (or on standard error
 // when the log could not be opened) and on screen.
 void SayUnwritableFiles(bool logOpen);
+// When no sound output could be opened: one line on standard error and in the log, with SDL's reason.
+void SayRunningSilent();
 void WriteLogHeader();
 
 [[noreturn]] void RunProgram();

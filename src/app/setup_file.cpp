@@ -2,6 +2,7 @@
 //
 //   [Graphics]                  Fullscreen = True|False, GFX Engine = OpenGL|DX9|DX7, Width=, Height=,
 //                               ESS=1 ; (present only in the emergency slow system / frameskip mode)
+//                               ESSByTest=1 ; (beside ESS when the engine test, not the player, chose it)
 //   [Audio]                     Master = , Sound = , Music = (percent), AudioDriver = name,
 //                               then "; AudioDriver = name" comments listing the drivers offered
 //   [Controls]                  Key=slot,code for every bound slot 0..99
@@ -58,6 +59,8 @@ void ReadSetupLine(const std::string& line, bool& driverNamed) {
         Setting[SettingWidth] = ReadSetting(value);
     } else if (key == "HEIGHT") {
         Setting[SettingHeight] = ReadSetting(value);
+    } else if (key == "ESSBYTEST") {
+        Setting[SettingFrameskipByTest] = 1;
     } else if (key == "ESS") {
         Setting[SettingFrameskip] = 1;
         LogLine("\tAssuming Emergency Slow System values.");
@@ -109,6 +112,8 @@ std::vector<std::string> SetupLines() {
     if (Setting[SettingFrameskip] == 1)
         lines.push_back(
             "ESS=1 ; This is a slow system, and things must run a wee bit slower for it.  Awww..");
+    if (Setting[SettingFrameskip] == 1 && Setting[SettingFrameskipByTest] == 1)
+        lines.push_back("ESSByTest=1 ; The engine test chose frameskip; a start that keeps the pace undoes it.");
     lines.push_back("");
     lines.push_back("[Audio]");
     lines.push_back("Master = " + std::to_string(Setting[SettingMasterVolume]));

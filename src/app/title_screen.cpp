@@ -209,7 +209,8 @@ bool StartInputHeld() {
     for (int player = 1; player <= 4; player++)
         for (int control : StartControls)
             if (ControlDown(control, player)) return true;
-    return KeyDown(KeyReturn);
+    // Alt+Enter switches between window and fullscreen (the frame step), it starts nothing.
+    return KeyDown(KeyReturn) && !KeyDown(KeyLeftAlt) && !KeyDown(KeyRightAlt);
 }
 
 bool MayStart(const TitleState& t) {

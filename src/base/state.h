@@ -30,6 +30,8 @@ constexpr int SettingModeIndex = 4;     // the display mode picked in the settin
 constexpr int SettingWidth = 5;         // display width in pixels
 constexpr int SettingHeight = 6;        // display height in pixels
 constexpr int SettingFrameskip = 7;     // 1: the emergency slow system, every second frame presented
+constexpr int SettingFrameskipByTest = 8; // 1: the engine test, not the player, switched frameskip on,
+                                          // so a later test that keeps the pace switches it off again
 constexpr int SettingMasterVolume = 11; // percent, applies to sound effects and music
 constexpr int SettingSoundVolume = 12;  // percent
 constexpr int SettingMusicVolume = 13;  // percent

@@ -9,6 +9,7 @@
 #include "display/assets.h"
 #include "display/frame.h"
 #include "display/graphics_mode.h"
+#include "display/messages.h"
 #include "display/toolkit.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -80,6 +81,11 @@ void EngineTest(int targetFps, int spriteScale) {
     PresentFrame(true);
     SleepMs(250);
     OverlayOn = 0;
+    // Frameskip that an earlier test chose may have come from a moment when the machine was busy: the
+    // test measures again at the full rate, every frame presented, and keeps frameskip only when it
+    // must. Frameskip chosen by hand is kept, and the test then aims at 30.
+    const bool retest = Setting[SettingFrameskip] == 1 && Setting[SettingFrameskipByTest] == 1;
+    if (retest) Setting[SettingFrameskip] = 0;
     if (Setting[SettingFrameskip] == 1) targetFps = 30;
     TargetFps = targetFps;
     DrawLimit[1] = 500;
@@ -104,6 +110,11 @@ void EngineTest(int targetFps, int spriteScale) {
         DrawLimit[1] = 1000;
         TargetFps = 30;
         Setting[SettingFrameskip] = 1;
+        Setting[SettingFrameskipByTest] = 1;
+        AddMessage(FrameskipOnMessage, 1);
+    } else if (retest) {
+        Setting[SettingFrameskipByTest] = 0;
+        LogLine(FrameskipOffLine);
     }
     DrawLimit[2] = std::max(DrawLimit[2], 500);
     DrawLimit[3] = std::max(DrawLimit[3], 250);

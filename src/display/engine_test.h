@@ -7,6 +7,11 @@ namespace glimmet {
 
 extern int TargetFps; // 60, or 30 with frameskip
 
+// Said on screen when the test switches frameskip on, and logged when a later test, having kept the
+// pace, switches it off again.
+inline constexpr const char* FrameskipOnMessage = "Frameskip on: too slow for 60 frames a second";
+inline constexpr const char* FrameskipOffLine = "\tFrameskip Off, the test kept the pace at 60fps.";
+
 void EngineTest(int targetFps, int spriteScale);
 
 } // namespace glimmet

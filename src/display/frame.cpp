@@ -12,6 +12,7 @@
 #include "display/screenshot.h"
 #include "display/settings_panel.h"
 #include "display/toolkit.h"
+#include "input/controls.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/font.h"
@@ -102,6 +103,12 @@ int WaitForNextFrame(bool presented) {
 
 } // namespace
 
+void ToggleFullscreen() {
+    if (!SetFullscreen(Setting[SettingFullscreen] != 1)) return;
+    Setting[SettingFullscreen] = Setting[SettingFullscreen] == 1 ? 0 : 1;
+    RunHook(Hooks.saveSetup);
+}
+
 bool QuitRequested() {
     return (KeyDown(KeyF4) && (KeyDown(KeyLeftAlt) || KeyDown(KeyRightAlt))) || CloseRequested();
 }
@@ -121,13 +128,18 @@ int ShowFrame(int showCursor) {
     int result = 0;
     if (presented) {
         if (KeyHit(KeyF11) > 0) TakeScreenshot();
-        if (KeyDown(KeyEscape) && PlayState == 1) result = RunPauseMenu();
+        // A game left for another window pauses as Escape would: nobody watches it go on. The
+        // losses are taken every presented frame, so one on another screen is forgotten; a focus
+        // that came back within the frame (a window system's passing shuffle) is no leaving.
+        bool leftForAnotherWindow = FocusLosses() > 0 && FocusAway();
+        if ((KeyDown(KeyEscape) || leftForAnotherWindow) && PlayState == 1) result = RunPauseMenu();
     }
     SettingsPanel();
     ResetDraw();
     SetScl(1.5f);
     SetFont(NamedFont[FontBody24]);
     if (KeyHit(KeyF12) > 0) OverlayOn = 1 - OverlayOn;
+    if (AltEnterHits() > 0) ToggleFullscreen();
     if (OverlayOn == 1) DrawOverlay();
     if (showCursor == 1 || SettingsOpen == 1) DrawImage(IconsSmooth, MouseX() + 12, MouseY() + 12, 63);
     MouseXPos = static_cast<int>(MouseX());
@@ -143,6 +155,8 @@ int ShowFrame(int showCursor) {
     Fps = NextFps(Fps, FrameTime);
     LastFrameTime = now;
     SkipDraw = 1 - SkipDraw;
+    // Pads plugged in or out while the program runs: the joystick tables follow by the next frame.
+    if (JoystickChanges() > 0) JoystickCensus();
     if (QuitRequested()) RunHook(Hooks.closeProgram);
     return result;
 }

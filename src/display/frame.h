@@ -37,6 +37,10 @@ void InitializeFrame(); // overlay on, panel closed, pacing from the clock now
 // closed.
 int ShowFrame(int showCursor);
 
+// Alt+Enter: the open display switches between window and fullscreen and Setting 1 follows, written to
+// the setup file as the settings panel's Apply does. Nothing changes when the switch fails.
+void ToggleFullscreen();
+
 // Alt+F4 held, or a request to close the window.
 bool QuitRequested();
 // The smoothed rate after a frame of frameTime milliseconds.

@@ -5,7 +5,6 @@
 #include "base/debug_log.h"
 #include "base/state.h"
 #include "display/assets.h"
-#include "display/messages.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
@@ -49,13 +48,14 @@ bool Listed(int width, int height) {
     return false;
 }
 
-// Fullscreen wants a mode of the display size at 32, 24 or 16 bits; otherwise a window (depth 0).
+// Fullscreen keeps the desktop's mode and shows the frame scaled between bars, so it is there for every
+// display size and screen shape; the depth logged is that of a mode of the display size when the
+// screen has one, else 32. A window is depth 0.
 int ChooseDepth() {
     if (Setting[SettingFullscreen] != 1) return 0;
     for (int depth : {32, 24, 16})
         if (FullscreenModeExists(DisplayW, DisplayH, depth)) return depth;
-    AddMessage("Can't set to fullscreen in this resolution.", 1);
-    return 0;
+    return 32;
 }
 
 void LogBackend() {

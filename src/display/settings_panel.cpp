@@ -178,8 +178,11 @@ bool GraphicsColumn() {
     ResolutionRow();
     ResolutionText();
     SetCol(80, 255, 80);
+    int frameskip = Setting[SettingFrameskip];
     DrawChoiceRow(SettingFrameskip, 20, 146, FrameOption,
                   {"Draw all Frames|Decent System", "Frameskip|Slow System"});
+    // Frameskip chosen by hand stays, whatever later engine tests measure.
+    if (Setting[SettingFrameskip] != frameskip) Setting[SettingFrameskipByTest] = 0;
     DrawChoiceRow(SettingBackend, 20, 184, FrameOption,
                   {"OpenGL|Optimum", "DirectX 9|Alternative", "DirectX 7|Backup"});
     return ApplyButton();

@@ -252,10 +252,37 @@ bool InputDown(int code) {
     return false;
 }
 
+namespace {
+
+// Every player has a pad by default, the joystick of the player's number, beside the bindings: the
+// d-pad (the hat) and the left stick (axes X and Y) move, the south button (a known pad's button 0)
+// is the lower button, which jumps. They are not bindings, so Setup.ini and the panel show only
+// what the player chose.
+struct PadDefault {
+    int control;
+    int d; // the stick's input
+};
+constexpr PadDefault PadDefaults[] = {
+    {PadUp, JoyHatUp},       {PadUp, 0},    // Y-
+    {PadDown, JoyHatDown},   {PadDown, 1},  // Y+
+    {PadLeft, JoyHatLeft},   {PadLeft, 2},  // X-
+    {PadRight, JoyHatRight}, {PadRight, 3}, // X+
+    {ButtonLower, JoyButtonFirst},
+};
+
+bool PadDefaultHolds(int control, int player) {
+    if (player < 1 || player > std::min(JoyCount, MaxSticks)) return false;
+    for (const PadDefault& pad : PadDefaults)
+        if (pad.control == control && InputDown(JoyInput(player, pad.d))) return true;
+    return false;
+}
+
+} // namespace
+
 bool ControlDown(int control, int player) {
     int slot = BindSlot(control, player);
     if (slot < 0 || slot >= static_cast<int>(KeyBind.size())) return false;
-    return InputDown(KeyBind[static_cast<size_t>(slot)]);
+    return InputDown(KeyBind[static_cast<size_t>(slot)]) || PadDefaultHolds(control, player);
 }
 
 int ScanInput() {
@@ -276,8 +303,19 @@ int ScanInput() {
     return 0;
 }
 
+// Letters, digits and punctuation are named by what the player's layout prints on the key, since the
+// bindings follow the key's position: the key at US Z is "W" on a French keyboard. The fixed names
+// below are those of the US layout and serve when no layout is known.
+namespace {
+bool PrintedKey(int code) {
+    return (code >= 48 && code <= 57) || (code >= 65 && code <= 90) || (code >= 186 && code <= 226);
+}
+} // namespace
+
 std::string KeyName(int code) {
     if (code <= 0) return "None";
+    if (PrintedKey(code))
+        if (int printed = KeyCapChar(code); printed != 0) return std::string(1, static_cast<char>(printed));
     if (code >= 48 && code <= 57) return std::string(1, static_cast<char>(code));       // digits
     if (code >= 65 && code <= 90) return std::string(1, static_cast<char>(code));       // letters
     if (code >= 96 && code <= 105) return std::string(1, static_cast<char>(code - 48)); // number pad

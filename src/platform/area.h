@@ -7,12 +7,25 @@ namespace glimmet {
 
 struct DrawingArea {
     int areaW = 1280, areaH = 960;     // the virtual drawing area
-    int windowW = 1280, windowH = 960; // the display's pixels
+    int windowW = 1280, windowH = 960; // the frame's pixels
+    // Where the frame is shown, in the window's coordinates (those of mouse events): the whole window
+    // until the window is resized or made fullscreen, then the largest rectangle of the frame's shape
+    // centred between bars.
+    float viewX = 0, viewY = 0, viewW = 1280, viewH = 960;
 };
 
 extern DrawingArea Area;
 
+// The frame shown at (viewX, viewY) in viewW x viewH of the window.
 void SetDrawingArea(int areaW, int areaH, int windowW, int windowH);
+void SetFrameView(float viewX, float viewY, float viewW, float viewH);
+
+// The largest rectangle of the frame's shape that fits the output, centred: what a present fills, the
+// rest being bars. Whole pixels.
+struct FrameRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+FrameRect FitFrame(int frameW, int frameH, int outputW, int outputH);
 void WindowToArea(float wx, float wy, float& ax, float& ay);
 void AreaToWindow(float ax, float ay, float& wx, float& wy);
 

@@ -1,10 +1,13 @@
 #include "platform/audio.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -140,6 +143,24 @@ bool OpenDevice() {
     return true;
 }
 
+std::string Failure; // why the last start of the audio failed
+
+// The sound libraries under SDL's drivers (ALSA above all) print their own error lines on standard
+// error when there is no sound card or sound server; a game that runs silent then looks broken. They
+// are sent to /dev/null while a driver starts or is tried; the program says in one line of its own
+// what happened (AudioFailure). When /dev/null cannot be opened, the lines stay.
+template <typename Work> auto WithoutLibraryChatter(Work work) {
+    std::fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    bool muted = saved >= 0 && null >= 0 && dup2(null, STDERR_FILENO) >= 0;
+    if (null >= 0) close(null);
+    auto result = work();
+    if (muted) dup2(saved, STDERR_FILENO);
+    if (saved >= 0) close(saved);
+    return result;
+}
+
 // An empty driver name means SDL's default. The SDL_AUDIODRIVER environment variable, when set, wins
 // over a hint of normal priority.
 bool StartAudio(const std::string& driver) {
@@ -147,11 +168,17 @@ bool StartAudio(const std::string& driver) {
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     else
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_NORMAL);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    KeepLoadedLibraries(); // the driver's sound library, for the leak check at exit
-    if (OpenDevice()) return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+    return WithoutLibraryChatter([] {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Failure = SDL_GetError();
+            return false;
+        }
+        KeepLoadedLibraries(); // the driver's sound library, for the leak check at exit
+        if (OpenDevice()) return true;
+        Failure = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    });
 }
 
 // Bounds that keep a damaged WAV from asking for absurd amounts of memory: the sample rates a real
@@ -246,6 +273,7 @@ bool ConvertWav(const SDL_AudioSpec& wavFormat, const Uint8* data, Uint32 length
 
 bool OpenAudio() {
     if (DeviceAlive()) return true;
+    Failure.clear();
     AdvanceSilently();
     const std::string& chosen = SelectedAudioDriver();
     if (!chosen.empty() && StartAudio(chosen)) return true;
@@ -254,14 +282,16 @@ bool OpenAudio() {
 
 bool DriverOpensOutput(const std::string& driver) {
     if (SDL_GetCurrentAudioDriver() != nullptr) return driver == SDL_GetCurrentAudioDriver();
-    if (SDL_AudioInit(driver.c_str()) != 0) return false;
-    SDL_AudioSpec want = MixFormat();
-    SDL_AudioSpec have;
-    SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (probe != 0) SDL_CloseAudioDevice(probe);
-    KeepLoadedLibraries(); // the driver's sound library, for the leak check at exit
-    SDL_AudioQuit();
-    return probe != 0;
+    return WithoutLibraryChatter([&driver] {
+        if (SDL_AudioInit(driver.c_str()) != 0) return false;
+        SDL_AudioSpec want = MixFormat();
+        SDL_AudioSpec have;
+        SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (probe != 0) SDL_CloseAudioDevice(probe);
+        KeepLoadedLibraries(); // the driver's sound library, for the leak check at exit
+        SDL_AudioQuit();
+        return probe != 0;
+    });
 }
 
 void CloseAudio() {
@@ -270,6 +300,10 @@ void CloseAudio() {
     Device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SilentClock = Millis(); // device-less playback goes on from here
+}
+
+std::string AudioFailure() {
+    return Failure.empty() ? "no sound output could be opened" : Failure;
 }
 
 bool AudioDeviceOpen() {

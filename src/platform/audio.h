@@ -21,7 +21,10 @@ namespace glimmet {
 // Opens the device with the selected driver (audio_drivers.h; empty = SDL's default, and an
 // SDL_AUDIODRIVER environment variable wins over the selection). Falls back to SDL's default driver
 // when the selected one fails; false when no device could be opened, and the program runs silent.
+// The sound libraries' own error lines are kept off standard error (see AudioFailure).
 bool OpenAudio();
+// Why the last OpenAudio failed, in SDL's words.
+std::string AudioFailure();
 void CloseAudio();
 // Whether the driver, started on its own, opens an output: a driver without a sound server or a sound
 // card to play on fails. It restarts SDL's audio, so while audio runs only the driver in use passes.

@@ -22,6 +22,24 @@ const char* const BackendDrivers[3] = {"opengl", "opengles2", "software"};
 namespace {
 
 int WantedBackend = -1;
+constexpr int MinWindowSide = 64; // a window resized smaller shows nothing useful
+
+// Where the window was before it went fullscreen, to come back to.
+struct WindowPlace {
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = 0, h = 0;
+};
+WindowPlace Windowed;
+
+// Fullscreen on the desktop's mode is a request to the window manager; without one (a bare X server)
+// nothing would change the window's size while SDL draws for the screen's. So the window is first
+// made the screen's size and place itself, which a window manager then only confirms.
+void CoverScreen(SDL_Window* window) {
+    SDL_Rect bounds;
+    int index = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) return;
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+}
 bool VideoHeld = false; // this module holds a reference on SDL's video subsystem
 
 // Without a window system (DISPLAY unset, or pointing at no running server) SDL falls back to its
@@ -64,20 +82,6 @@ int DriverIndex(const char* name) {
     return -1;
 }
 
-// The fullscreen mode closest to what was asked, with the asked depth when there is one.
-bool PickFullscreenMode(int width, int height, int depth, int refresh, SDL_DisplayMode& chosen) {
-    int count = SDL_GetNumDisplayModes(0);
-    bool found = false;
-    for (int i = 0; i < count; i++) {
-        SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(0, i, &mode) != 0 || mode.w != width || mode.h != height) continue;
-        if (static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8 != depth) continue;
-        if (!found || mode.refresh_rate == refresh) chosen = mode;
-        found = true;
-    }
-    return found;
-}
-
 void DestroyDisplayObjects() {
     if (Render.fills != nullptr) SDL_DestroyTexture(Render.fills);
     if (Render.scratch != nullptr) SDL_DestroyTexture(Render.scratch);
@@ -99,22 +103,24 @@ void SetIconOf(SDL_Window* window) {
 
 // One attempt: a fresh window, a renderer of the given driver index (-1 = SDL's choice) and the frame
 // target. A failed attempt leaves nothing behind, so the next one starts clean.
-bool TryOpen(int driverIndex, bool wantsGl, int width, int height, int depth, int refresh,
-             const std::string& title) {
-    Uint32 flags = SDL_WINDOW_SHOWN;
+bool TryOpen(int driverIndex, bool wantsGl, int width, int height, int depth, const std::string& title) {
+    // The window can be resized, and fullscreen keeps the desktop's own mode, whatever its shape: the
+    // present scales the frame to fit, between bars. On a high-density display the renderer draws in
+    // the display's own pixels.
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (wantsGl) flags |= SDL_WINDOW_OPENGL;
-    if (depth != 0) flags |= SDL_WINDOW_FULLSCREEN;
     Render.window = SDL_CreateWindow(Latin1ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (Render.window == nullptr) return false;
+    Windowed = WindowPlace{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+    if (depth != 0) {
+        CoverScreen(Render.window);
+        SDL_SetWindowFullscreen(Render.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     SetIconOf(Render.window);
     // The program may have hidden the pointer before the video system was up.
     SDL_ShowCursor(PointerShown() ? SDL_ENABLE : SDL_DISABLE);
-    if (depth != 0) {
-        SDL_DisplayMode mode;
-        if (PickFullscreenMode(width, height, depth, refresh, mode))
-            SDL_SetWindowDisplayMode(Render.window, &mode);
-    }
+    SDL_SetWindowMinimumSize(Render.window, MinWindowSide, MinWindowSide);
     Render.renderer = SDL_CreateRenderer(Render.window, driverIndex, SDL_RENDERER_TARGETTEXTURE);
     if (Render.renderer == nullptr) {
         DestroyDisplayObjects();
@@ -137,10 +143,10 @@ bool TryOpen(int driverIndex, bool wantsGl, int width, int height, int depth, in
 }
 
 // The back-ends to try for a wanted kind: that one, then the others in order, wrapping around.
-bool OpenWithFallback(int width, int height, int depth, int refresh, const std::string& title) {
+bool OpenWithFallback(int width, int height, int depth, const std::string& title) {
     int first = WantedBackend;
     if (first < 0 || first > 2) {
-        if (TryOpen(-1, false, width, height, depth, refresh, title)) {
+        if (TryOpen(-1, false, width, height, depth, title)) {
             for (int kind = 0; kind < 3; kind++)
                 if (Render.rendererName == BackendDrivers[kind]) Render.backend = kind;
             return true;
@@ -151,7 +157,7 @@ bool OpenWithFallback(int width, int height, int depth, int refresh, const std::
         int kind = (first + step) % 3;
         int index = DriverIndex(BackendDrivers[kind]);
         if (index < 0) continue;
-        if (TryOpen(index, kind != 2, width, height, depth, refresh, title)) {
+        if (TryOpen(index, kind != 2, width, height, depth, title)) {
             Render.backend = kind;
             return true;
         }
@@ -160,7 +166,7 @@ bool OpenWithFallback(int width, int height, int depth, int refresh, const std::
 }
 
 // Opens a display with none open.
-bool OpenNewDisplay(int width, int height, int depth, int refresh, const std::string& title) {
+bool OpenNewDisplay(int width, int height, int depth, const std::string& title) {
     if (width <= 0 || height <= 0) {
         std::fprintf(stderr, "Cannot open a display of %d x %d pixels.\n", width, height);
         return false;
@@ -172,7 +178,7 @@ bool OpenNewDisplay(int width, int height, int depth, int refresh, const std::st
     VideoHeld = true;
     // Asking for a particular render driver switches SDL's batching off unless this says otherwise.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    if (!OpenWithFallback(width, height, depth, refresh, title)) {
+    if (!OpenWithFallback(width, height, depth, title)) {
         std::fprintf(stderr, "No display available: no renderer could be created (%s)\n", SDL_GetError());
         CloseDisplay();
         return false;
@@ -180,6 +186,32 @@ bool OpenNewDisplay(int width, int height, int depth, int refresh, const std::st
     KeepLoadedLibraries(); // the GL driver, for the leak check at exit
     SetDrawingArea(width, height, width, height);
     return true;
+}
+
+// The frame scaled to the window's output (the display's own pixels) keeping its shape, the rest black;
+// the mouse is mapped through the same rectangle, in the window's coordinates.
+void ShowFrameBetweenBars(SDL_Renderer* renderer) {
+    int outputW = 0, outputH = 0, windowW = 0, windowH = 0;
+    if (SDL_GetRendererOutputSize(renderer, &outputW, &outputH) != 0 || outputW <= 0 || outputH <= 0) {
+        SDL_RenderCopy(renderer, Render.frame, nullptr, nullptr);
+        return;
+    }
+    FrameRect fit = FitFrame(Render.frameW, Render.frameH, outputW, outputH);
+    // The bars are cleared only when there are bars: a window of the frame's shape costs what it did.
+    if (fit.w != outputW || fit.h != outputH) {
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_SetRenderDrawColor(renderer, r, g, b, a);
+    }
+    SDL_Rect place{fit.x, fit.y, fit.w, fit.h};
+    SDL_RenderCopy(renderer, Render.frame, nullptr, &place);
+    SDL_GetWindowSize(Render.window, &windowW, &windowH);
+    float toWindowX = static_cast<float>(windowW) / static_cast<float>(outputW);
+    float toWindowY = static_cast<float>(windowH) / static_cast<float>(outputH);
+    SetFrameView(static_cast<float>(fit.x) * toWindowX, static_cast<float>(fit.y) * toWindowY,
+                 static_cast<float>(fit.w) * toWindowX, static_cast<float>(fit.h) * toWindowY);
 }
 
 } // namespace
@@ -219,12 +251,13 @@ void SelectBackend(int kind) {
     WantedBackend = kind;
 }
 
-bool OpenDisplay(int width, int height, int depth, int refresh, const std::string& title) {
+// The refresh rate is not asked for: fullscreen keeps the desktop's mode.
+bool OpenDisplay(int width, int height, int depth, int /*refresh*/, const std::string& title) {
     // A display replaced by another keeps the window system's connection in between: an X server
     // whose last client leaves resets, and for a moment refuses the client that comes back.
     bool replacing = VideoHeld && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     CloseDisplay();
-    bool opened = OpenNewDisplay(width, height, depth, refresh, title);
+    bool opened = OpenNewDisplay(width, height, depth, title);
     if (replacing) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return opened;
 }
@@ -250,6 +283,30 @@ std::string DisplayRendererName() {
 std::string VideoDriverName() {
     const char* name = Render.window != nullptr ? SDL_GetCurrentVideoDriver() : nullptr;
     return name != nullptr ? name : "";
+}
+
+bool SetFullscreen(bool on) {
+    if (Render.window == nullptr) return false;
+    if (on == DisplayFullscreen()) return true;
+    if (on) {
+        SDL_GetWindowPosition(Render.window, &Windowed.x, &Windowed.y);
+        SDL_GetWindowSize(Render.window, &Windowed.w, &Windowed.h);
+        CoverScreen(Render.window);
+        return SDL_SetWindowFullscreen(Render.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    }
+    if (SDL_SetWindowFullscreen(Render.window, 0) != 0) return false;
+    if (Windowed.w > 0 && Windowed.h > 0) SDL_SetWindowSize(Render.window, Windowed.w, Windowed.h);
+    SDL_SetWindowPosition(Render.window, Windowed.x, Windowed.y);
+    return true;
+}
+
+bool DisplayFullscreen() {
+    return Render.window != nullptr && (SDL_GetWindowFlags(Render.window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void WindowSize(int& width, int& height) {
+    width = height = 0;
+    if (Render.window != nullptr) SDL_GetWindowSize(Render.window, &width, &height);
 }
 
 void SetWindowTitle(const std::string& title) {
@@ -285,7 +342,7 @@ void PresentFrame(bool vsync) {
         Render.vsync = vsync;
     }
     SDL_SetRenderTarget(renderer, nullptr);
-    SDL_RenderCopy(renderer, Render.frame, nullptr, nullptr);
+    ShowFrameBetweenBars(renderer);
     SDL_RenderPresent(renderer);
     SDL_SetRenderTarget(renderer, Render.offScreen ? Render.scratch : Render.frame);
 }

@@ -30,7 +30,9 @@ bool FullscreenModeExists(int width, int height, int depth); // at any refresh r
 extern const char* const BackendDrivers[3];
 void SelectBackend(int kind);
 
-// Opens a window (depth 0) or a fullscreen display of width x height at that depth and refresh rate.
+// Opens a window (depth 0) or a fullscreen display of width x height. The frame is width x height;
+// fullscreen keeps the desktop's own mode (any shape, any refresh rate) and shows the frame scaled to
+// fit between bars, as a window resized by the player does.
 // When the chosen back-end cannot run here, the next one (in the order 0, 1, 2, then from 0 again)
 // is tried; DisplayBackend and DisplayRendererName tell which was taken. Returns false, after a
 // message on standard error, when no display can be opened at all. The virtual resolution starts
@@ -43,6 +45,11 @@ int DisplayBackend();                          // 0..2 as above, -1 when closed 
 std::string DisplayRendererName();             // SDL's name of the renderer in use, "" when closed
 std::string VideoDriverName();                 // SDL's video driver while a display is open ("x11", "dummy")
 void SetWindowTitle(const std::string& title); // Latin-1 text
+// Switches the open window to fullscreen on the desktop's mode, or back to a window; false when it
+// cannot (no display open, or the window system refuses).
+bool SetFullscreen(bool on);
+bool DisplayFullscreen();
+void WindowSize(int& width, int& height); // in the window's coordinates; 0 x 0 with no display open
 // What window managers and task bars are told of every window opened from now on: its class (the app
 // id of the desktop entry, which they match it by) and its icon (none when the pixmap is empty).
 void SetWindowIdentity(const std::string& windowClass, const Pixmap& icon);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <deque>
+#include <map>
 
 #include "platform/area.h"
 #include "platform/clock.h"
@@ -138,9 +139,14 @@ struct InputState {
     Uint32 windowId = 0;        // the last window an event named
     bool closeRequested = false;
     bool pointerShown = true;
+    int focusLosses = 0; // times the window lost the keyboard focus since last asked
+    bool focusAway = false; // the last focus event was a loss
+    int altEnters = 0;   // Return pressed while an Alt key was held, since last asked
+    int stickChanges = 0; // joysticks plugged in or out, since last asked
 };
 
 InputState State;
+std::map<int, int> TestKeyCaps; // virtual-key code -> character, a layout that a test sets
 bool EverRead = false;
 int LastReadMs = 0;
 long LastReadPresents = 0;
@@ -212,6 +218,8 @@ void Handle(const SDL_Event& event) {
         if (code <= 0 || code > 255) break;
         bool down = event.type == SDL_KEYDOWN;
         if (down && !State.held[code]) Count(State.hits[code]);
+        // Taken at the press: a quick Alt+Enter is often over before the program asks.
+        if (down && code == 13 && (State.held[164] || State.held[165])) Count(State.altEnters);
         State.held[code] = down;
         break;
     }
@@ -238,20 +246,29 @@ void Handle(const SDL_Event& event) {
         NoteWindow(event.window.windowID);
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) State.closeRequested = true;
         // Releases that happen while another window has the focus never reach us.
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            ReleaseEverything();
+            Count(State.focusLosses);
+            State.focusAway = true;
+        }
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) State.focusAway = false;
         break;
     case SDL_QUIT:
         State.closeRequested = true;
+        break;
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+        Count(State.stickChanges);
         break;
     default:
         break;
     }
 }
 
-// The joystick subsystem brings the event subsystem with it. Checked on every read, because a display
+// The game controller subsystem brings the joystick and event subsystems with it. Checked on every read, because a display
 // that shuts SDL down takes both with it.
 bool InputReady() {
-    const Uint32 wanted = SDL_INIT_EVENTS | SDL_INIT_JOYSTICK;
+    const Uint32 wanted = SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
     if (SDL_WasInit(wanted) == wanted) return true;
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(wanted) == 0) return true;
@@ -385,11 +402,53 @@ bool CloseRequested() {
     return State.closeRequested;
 }
 
+int KeyCapChar(int code) {
+    if (auto test = TestKeyCaps.find(code); test != TestKeyCaps.end()) return test->second;
+    int scancode = ScancodeOfVirtualKey(code);
+    if (scancode == SDL_SCANCODE_UNKNOWN) return 0;
+    // Printable keys have their Unicode code point as SDL key code; the others carry the scancode mask.
+    SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+    if (key <= 32 || key > 255 || (key >= 127 && key < 160)) return 0; // spaces and control codes
+    if (key >= 'a' && key <= 'z') return key - 'a' + 'A'; // letters are printed in capitals
+    return static_cast<int>(key);
+}
+
+void SetTestKeyCap(int code, int character) {
+    TestKeyCaps[code] = character;
+}
+
+int JoystickChanges() {
+    PumpInput();
+    int changes = State.stickChanges;
+    State.stickChanges = 0;
+    return changes;
+}
+
+int AltEnterHits() {
+    PumpInput();
+    int hits = State.altEnters;
+    State.altEnters = 0;
+    return hits;
+}
+
+int FocusLosses() {
+    PumpInput();
+    int losses = State.focusLosses;
+    State.focusLosses = 0;
+    return losses;
+}
+
+bool FocusAway() {
+    PumpInput();
+    return State.focusAway;
+}
+
 void ResetInput() {
     ClearScript();
     DetachTestJoysticks();
     if (SDL_WasInit(SDL_INIT_EVENTS) != 0) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     State = InputState{};
+    TestKeyCaps.clear();
     EverRead = false;
 }
 

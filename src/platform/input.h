@@ -42,9 +42,26 @@ bool PointerShown();
 // made: the program is expected to end.
 bool CloseRequested();
 
+// Joysticks plugged in or out since last asked (a stick found at start counts once too).
+int JoystickChanges();
+
+// Presses of Return (either Enter key) while an Alt key was held, since last asked, like KeyHit.
+int AltEnterHits();
+
+// Times the window lost the keyboard focus to another window since last asked, like KeyHit. Keys and
+// mouse buttons held at that moment count as released: their releases go to the other window.
+int FocusLosses();
+// Whether the focus is still with another window: a loss not followed by a gain.
+bool FocusAway();
+
 // Forgets all input state, the close request, queued scripted events and test joysticks; used
 // between tests.
 void ResetInput();
+
+// The character that the current keyboard layout prints on the key of a virtual-key code (the key at
+// that position, typed without modifiers): Latin-1 33..255, letters in capitals; 0 when the layout
+// prints nothing there that the fonts can show, or no layout is known (no display open).
+int KeyCapChar(int code);
 
 // The key table: SDL scancode <-> virtual-key code (0 when the key has no code).
 int VirtualKeyOfScancode(int scancode);

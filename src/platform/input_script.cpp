@@ -22,6 +22,8 @@ enum class Kind {
     MouseDown,
     MouseUp,
     Close,
+    FocusLost,
+    FocusGained,
     JoyAxis,
     JoyHat,
     JoyButtonDown,
@@ -113,6 +115,14 @@ void PushMouseButton(int button, bool down) {
     SDL_PushEvent(&event);
 }
 
+void PushFocus(bool gained) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = FocusWindowId();
+    event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&event);
+}
+
 void PushClose() {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
@@ -168,6 +178,12 @@ void Deliver(const ScriptEvent& e) {
         break;
     case Kind::Close:
         PushClose();
+        break;
+    case Kind::FocusLost:
+        PushFocus(false);
+        break;
+    case Kind::FocusGained:
+        PushFocus(true);
         break;
     default:
         SetStick(e);
@@ -230,6 +246,14 @@ void RequestClose(When when) {
     Add(ScriptEvent{when, Kind::Close});
 }
 
+void LoseFocus(When when) {
+    Add(ScriptEvent{when, Kind::FocusLost});
+}
+
+void GainFocus(When when) {
+    Add(ScriptEvent{when, Kind::FocusGained});
+}
+
 int AttachTestJoystick(const std::string& name, int buttons, bool hasHat) {
     PollInput(); // starts the joystick subsystem
     SDL_VirtualJoystickDesc desc;
@@ -248,6 +272,23 @@ int AttachTestJoystick(const std::string& name, int buttons, bool hasHat) {
         return -1;
     }
     TestSticks.push_back(SDL_JoystickInstanceID(stick));
+    return port;
+}
+
+int AttachTestPad(const std::string& name) {
+    int port = AttachTestJoystick(name, 11, true);
+    if (port < 0) return -1;
+    // Its raw numbering on purpose unlike the fixed order: buttons in reverse, sticks swapped, so that
+    // a test sees the presentation, not the raw stick.
+    char guid[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(port), guid, sizeof guid);
+    // Characters 4..7 are a checksum of the name, which a mapping leaves 0 to match the stick.
+    for (int i = 4; i < 8; i++) guid[i] = '0';
+    std::string mapping = std::string(guid) + "," + name +
+                          ",a:b10,b:b9,x:b8,y:b7,leftshoulder:b6,rightshoulder:b5,back:b4,start:b3,"
+                          "leftstick:b2,rightstick:b1,guide:b0,dpup:h0.1,dpright:h0.2,dpdown:h0.4,dpleft:h0.8,"
+                          "leftx:a3,lefty:a4,lefttrigger:+a2,rightx:a0,righty:a1,righttrigger:+a5";
+    if (SDL_GameControllerAddMapping(mapping.c_str()) < 0) return -1;
     return port;
 }
 

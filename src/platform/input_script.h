@@ -33,6 +33,11 @@ void MoveMouseTo(float x, float y, When when);
 void PressMouse(int button, When when); // 1 left, 2 right, 3 middle
 void ReleaseMouse(int button, When when);
 void RequestClose(When when); // the window's close button
+void LoseFocus(When when);    // another window takes the keyboard focus
+void GainFocus(When when);    // the keyboard focus comes back
+// A keyboard layout for KeyCapChar: the key of virtual-key code `code` prints `character` (0: nothing).
+// Forgotten by ResetInput.
+void SetTestKeyCap(int code, int character);
 
 // Virtual joysticks: six axes (X, Y, Z, U, V, R), the given number of buttons and, when hasHat, one
 // hat. Returns the stick's port, or -1 when SDL refuses. Axes start at 0, the hat centred.
@@ -41,6 +46,11 @@ void SetJoyAxis(int port, int axis, float value, When when); // value -1..1
 void SetJoyHat(int port, float turn, When when);             // -1 centred, else 0, 0.125, ... 0.875
 void PressJoyButton(int port, int button, When when);
 void ReleaseJoyButton(int port, int button, When when);
+// A virtual pad that SDL knows through a game controller mapping (added for its name), with raw
+// buttons, axes and hat numbered unlike the fixed order a known pad is presented in: button 10 is
+// south, 9 east, 8 west, 7 north, ... 0 guide; axes 3, 4 the left stick, 0, 1 the right one, 2 and 5
+// the triggers; the hat the d-pad. Set its raw inputs with the calls above.
+int AttachTestPad(const std::string& name);
 void DetachTestJoysticks();
 
 int PendingScriptEvents(); // queued and not yet delivered

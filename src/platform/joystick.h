@@ -8,9 +8,23 @@
 // census that takes "reads -1 at rest" as "has a hat" finds none. Reads pump the input like every
 // other input query (see input.h).
 
+//
+// A pad that SDL knows (its built-in mappings, SDL_GAMECONTROLLERCONFIG, and mapping files added with
+// AddPadMappings) goes through SDL's game controller interface and is presented in one fixed order, so
+// that a binding means the same on every known pad: buttons 0 south, 1 east, 2 west, 3 north, 4 and 5
+// the left and right shoulders, 6 back, 7 start, 8 and 9 the stick presses, 10 the guide button; axes
+// X, Y the left stick, Z the left trigger, U, V the right stick, R the right trigger; the hat the
+// d-pad. Other sticks are read raw.
+//
+// Sticks plugged in or out while the program runs are seen at once: the count and the ports follow.
+
 #include <string>
 
 namespace glimmet {
+
+// Reads a file of SDL game controller mappings; the number of mappings added, 0 when none or no file.
+int AddPadMappings(const std::string& path);
+bool JoystickIsPad(int port); // presented in the fixed order above
 
 int JoystickCount();
 std::string JoystickName(int port);      // "" for a port with no stick

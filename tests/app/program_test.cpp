@@ -81,6 +81,23 @@ TEST_F(Program, FirstRunLogsAndWritesItsFiles) {
     EXPECT_EQ(ReadBytes(dir.path() + "/Files/Debug.txt").substr(0, 31), "Marrowind's Tindervale Engine\r\n");
 }
 
+// Without any sound output the game runs silent and says so once, in its own words; the sound
+// libraries' error lines stay off the terminal.
+TEST_F(Program, WithoutSoundOutputOneLineSaysTheGameRunsSilent) {
+    setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+    testing::internal::CaptureStderr();
+    int status = test::RunProgramToEnd();
+    std::string said = testing::internal::GetCapturedStderr();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.rfind("Flonder's Glimmet: no sound: the game runs silent (", 0), 0u) << said;
+    std::vector<std::string> log = Log();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return line.rfind("\tno sound: the game runs silent (", 0) == 0; }),
+              1);
+}
+
 TEST_F(Program, SecondRunKeepsSettingsAndScoresAndReplacesTheLog) {
     ChangeDir("Files");
     test::WriteBytes("Setup.ini", "Width=1024\r\nHeight=768\r\nKey=0,87\r\n");

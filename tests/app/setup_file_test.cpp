@@ -156,6 +156,7 @@ TEST_F(SetupFile, RoundTripsEverySetting) {
     Setting[SettingWidth] = 1920;
     Setting[SettingHeight] = 1080;
     Setting[SettingFrameskip] = 1;
+    Setting[SettingFrameskipByTest] = 1;
     Setting[SettingMasterVolume] = 0;
     Setting[SettingSoundVolume] = 100;
     Setting[SettingMusicVolume] = 35;
@@ -173,6 +174,29 @@ TEST_F(SetupFile, RoundTripsEverySetting) {
     LoadSetup();
     EXPECT_EQ(Setting, settings);
     EXPECT_EQ(KeyBind, bindings);
+}
+
+// Frameskip the engine test chose is marked on a line of its own after the ESS line; frameskip chosen
+// by hand has the ESS line alone.
+TEST_F(SetupFile, FrameskipChosenByTheEngineTestIsMarked) {
+    struct Case {
+        int byTest;
+        bool marked;
+    };
+    for (Case c : {Case{1, true}, Case{0, false}}) {
+        Setting[SettingFrameskip] = 1;
+        Setting[SettingFrameskipByTest] = c.byTest;
+        ChangeDir("291");
+        SaveSetup();
+        ChangeDir("..");
+        auto lines = *ReadTextLines("Setup.ini");
+        ASSERT_EQ(lines[5].rfind("ESS=1 ;", 0), 0u);
+        EXPECT_EQ(lines[6].rfind("ESSByTest=1 ;", 0) == 0, c.marked) << lines[6];
+        SetDefaultSettings();
+        LoadSetup();
+        EXPECT_EQ(Setting[SettingFrameskip], 1);
+        EXPECT_EQ(Setting[SettingFrameskipByTest], c.byTest);
+    }
 }
 
 TEST_F(SetupFile, AnUnboundDefaultControlStaysUnbound) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/state.h"
 #include "display/engine_test.h"
 #include "display/frame.h"
+#include "display/messages.h"
 #include "display/toolkit.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -58,6 +61,9 @@ TEST_F(EngineTestRun, SlowMachineFallsBackToFrameskip) {
     EXPECT_EQ(DrawLimit[1], 1000);
     EXPECT_EQ(DrawLimit[3], 500);
     EXPECT_EQ(Setting[SettingFrameskip], 1);
+    EXPECT_EQ(Setting[SettingFrameskipByTest], 1) << "the test, not the player, chose it";
+    ASSERT_EQ(MessageList.size(), 1u);
+    EXPECT_EQ(MessageList[0].txt, FrameskipOnMessage);
     EXPECT_EQ(TargetFps, 30);
     std::vector<std::string> lines = ResultLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "\tMain sprites : 0"), lines.end());
@@ -71,6 +77,39 @@ TEST_F(EngineTestRun, FrameskipAlreadyOnAimsAtThirty) {
     std::vector<std::string> lines = ResultLines();
     EXPECT_EQ(lines[1], "Aiming for 30,2");
     EXPECT_EQ(lines[lines.size() - 2], "Settings Overwritten, Set to Default Lower Limits at 30fps.");
+}
+
+// Frameskip an earlier test chose is measured again at the full rate and switched off when the pace
+// holds; frameskip the player chose stays, and the test then aims at 30.
+TEST_F(EngineTestRun, FrameskipTheTestChoseIsUndoneWhenThePaceHolds) {
+    struct Case {
+        int byTest;
+        double drawCost; // virtual ms a sprite
+        const char* aiming;
+        int frameskip, byTestAfter;
+        bool offLine;
+    };
+    const Case cases[] = {
+        {1, 0, "Aiming for 60,2", 0, 0, true},     // a faster start: off again
+        {1, 0.05, "Aiming for 60,2", 1, 1, false}, // still too slow: stays on, said again
+        {0, 0, "Aiming for 30,2", 1, 0, false},    // chosen by hand: kept
+    };
+    for (const Case& c : cases) {
+        Setting[SettingFrameskip] = 1;
+        Setting[SettingFrameskipByTest] = c.byTest;
+        MessageList.clear();
+        SetImageDrawCost(c.drawCost);
+        EngineTest(60, 2);
+        std::vector<std::string> log = run.Log();
+        auto last = std::find(log.rbegin(), log.rend(), "Starting Engine Test").base() - 1;
+        std::vector<std::string> lines(last, log.end());
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[1], c.aiming) << c.byTest << " " << c.drawCost;
+        EXPECT_EQ(Setting[SettingFrameskip], c.frameskip) << c.byTest << " " << c.drawCost;
+        EXPECT_EQ(Setting[SettingFrameskipByTest], c.byTestAfter) << c.byTest << " " << c.drawCost;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), FrameskipOffLine), c.offLine ? 1 : 0);
+        EXPECT_EQ(MessageList.size(), c.frameskip == 1 && c.byTest == 1 ? 1u : 0u);
+    }
 }
 
 TEST_F(EngineTestRun, MediumMachineKeepsItsBudget) {

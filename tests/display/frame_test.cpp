@@ -4,12 +4,16 @@
 #include "display/assets.h"
 #include "display/frame.h"
 #include "display/graphics_mode.h"
+#include "display/pause_menu.h"
 #include "display/settings_panel.h"
 #include "display/toolkit.h"
+#include "input/controls.h"
 #include "platform/area.h"
 #include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/draw_log.h"
 #include "platform/files.h"
+#include "platform/input.h"
 #include "platform/input_script.h"
 #include "platform/keys.h"
 #include "scores/score_file.h"
@@ -166,6 +170,84 @@ TEST_F(FrameStep, EscapeOutsideAGameDoesNothing) {
     PressKey(KeyEscape, AtOnce());
     EXPECT_EQ(ShowFrame(0), 0);
     EXPECT_EQ(PlayState, 0);
+}
+
+// Another window taking the focus pauses a game as Escape does (and the game's clock waits); on the
+// other screens it changes nothing, and a loss there is not held against a game that starts later.
+TEST_F(FrameStep, FocusLostDuringAGameOpensThePauseMenu) {
+    struct Case {
+        int playState;
+        int result;
+    };
+    for (Case c : {Case{1, PauseContinue}, Case{0, 0}, Case{2, 0}}) {
+        PlayState = c.playState;
+        GameStartTime = Millis();
+        LoseFocus(AtOnce());
+        test::MarkFrame();
+        test::Tap(KeySpace, 30); // Continue, once the menu runs
+        int before = Millis();
+        EXPECT_EQ(ShowFrame(0), c.result) << c.playState;
+        EXPECT_EQ(PlayState, c.playState);
+        if (c.result != 0) {
+            EXPECT_GE(GameStartTime - before, 30 * 14) << "the clock waited in the menu";
+        }
+        while (PendingScriptEvents() > 0) ShowFrame(0);
+        PlayState = 1;
+        EXPECT_EQ(ShowFrame(0), 0) << "the loss was taken once";
+    }
+    PlayState = 0;
+}
+
+// A focus lost and back within one frame does not pause the game.
+TEST_F(FrameStep, FocusBackWithinTheFrameDoesNotPause) {
+    PlayState = 1;
+    LoseFocus(AtOnce());
+    GainFocus(AtOnce());
+    EXPECT_EQ(ShowFrame(0), 0);
+    EXPECT_EQ(PlayState, 1);
+    PlayState = 0;
+}
+
+// Pads plugged in and out while the program runs are found by the frame step; a pad plugged in again
+// takes the same place, so a binding to it works again.
+TEST_F(FrameStep, PadsPluggedInWhileRunningAreFoundAndKeepTheirBindings) {
+    ShowFrame(0);
+    ASSERT_EQ(JoyCount, 0);
+    KeyBind[static_cast<size_t>(BindSlot(ButtonUpper, 1))] = JoyInput(1, JoyButtonFirst + 3); // north
+    for (int plugged = 1; plugged <= 2; plugged++) {
+        ASSERT_EQ(AttachTestPad("Mapped Pad"), 0);
+        ShowFrame(0);
+        EXPECT_EQ(JoyCount, 1) << plugged;
+        EXPECT_EQ(JoyPresent[1], 1) << plugged;
+        PressJoyButton(0, 7, AtOnce()); // the test pad's raw north
+        EXPECT_TRUE(ControlDown(ButtonUpper, 1)) << plugged;
+        DetachTestJoysticks();
+        ShowFrame(0);
+        EXPECT_EQ(JoyCount, 0) << plugged;
+        EXPECT_FALSE(ControlDown(ButtonUpper, 1)) << plugged;
+    }
+}
+
+// Alt+Enter switches the window to fullscreen on the desktop's mode and back, Setting 1 and Setup.ini
+// following; Return alone is left to the screens.
+TEST_F(FrameStep, AltEnterSwitchesFullscreenAndRecordsIt) {
+    PressKey(KeyReturn, AtOnce());
+    ShowFrame(0);
+    ReleaseKey(KeyReturn, AtOnce());
+    EXPECT_EQ(Setting[SettingFullscreen], 0);
+    EXPECT_EQ(KeyHit(KeyReturn), 1) << "Return alone stays for the screen";
+    for (int fullscreen : {1, 0}) {
+        PressKey(KeyLeftAlt, AtOnce());
+        PressKey(KeyReturn, AtOnce());
+        ShowFrame(0);
+        ReleaseKey(KeyReturn, AtOnce());
+        ReleaseKey(KeyLeftAlt, AtOnce());
+        ShowFrame(0);
+        EXPECT_EQ(Setting[SettingFullscreen], fullscreen);
+        EXPECT_EQ(DisplayFullscreen(), fullscreen == 1);
+        auto lines = *ReadTextLines(run.FilesPath() + "/Setup.ini");
+        EXPECT_EQ(lines[1], fullscreen == 1 ? "Fullscreen = True" : "Fullscreen = False");
+    }
 }
 
 TEST_F(FrameStep, AltF4AndWindowCloseEndTheProgramAfterSavingFiles) {

@@ -121,15 +121,16 @@ TEST_F(ApplyGraphicsRun, CrashMarkerSwitchesOpenGlToTheAlternative) {
     }
 }
 
-TEST_F(ApplyGraphicsRun, FullscreenImpossibleOpensAWindowWithAMessage) {
-    Setting[SettingFullscreen] = 1; // the dummy display has no 800 x 600 mode
+// Fullscreen keeps the desktop's mode, so a display size the screen has no mode of (the dummy screen
+// has only 1024 x 768) is fullscreen too, scaled between bars.
+TEST_F(ApplyGraphicsRun, FullscreenOnAScreenWithoutTheDisplaysMode) {
+    Setting[SettingFullscreen] = 1;
     run.OpenScreen();
     EXPECT_EQ(Setting[SettingFullscreen], 1);
+    EXPECT_TRUE(DisplayFullscreen());
     auto log = run.Log();
-    EXPECT_NE(std::find(log.begin(), log.end(), "\tResolution : 800x600,0"), log.end());
-    ASSERT_FALSE(MessageList.empty());
-    EXPECT_EQ(MessageList[0].txt, "Can't set to fullscreen in this resolution.");
-    EXPECT_EQ(MessageList[0].c, 1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "\tResolution : 800x600,32"), log.end());
+    EXPECT_TRUE(MessageList.empty());
 }
 
 } // namespace

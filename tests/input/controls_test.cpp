@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/display.h"
 #include "platform/input.h"
 #include "platform/input_script.h"
+#include "platform/joystick.h"
 #include "platform/keys.h"
 
 namespace glimmet {
@@ -84,6 +86,42 @@ TEST_F(InputControls, KeyNames) {
         {500, "Y-"},
     };
     for (const Case& c : cases) EXPECT_EQ(KeyName(c.code), c.name) << c.code;
+}
+
+// Printed keys are named by what the layout prints on them (here a French one), taken by position:
+// the key at US Z prints W. Keys without a printed character, and keys the layout prints nothing on,
+// keep their names.
+TEST_F(InputControls, KeyNamesFollowTheLayout) {
+    struct Case {
+        int code;
+        int printed;
+        const char* name;
+    };
+    const Case cases[] = {
+        {90, 'W', "W"},      {65, 'Q', "Q"},   {77, ',', ","}, {186, 'M', "M"}, {49, '&', "&"},
+        {50, 0xE9, "\xE9"}, {219, 0, "["},    {38, 'x', "Up"}, {13, 'x', "Return"}, {112, 'x', "F1"},
+        {96, 'x', "0"},      {331, 'x', "1"},
+    };
+    for (const Case& c : cases) SetTestKeyCap(c.code, c.printed);
+    for (const Case& c : cases) EXPECT_EQ(KeyName(c.code), c.name) << c.code;
+}
+
+// With a display open SDL knows a layout (its US one under the headless driver): the names are the
+// US names of these keys.
+TEST_F(InputControls, KeyNamesOnTheUsLayoutAreTheUsNames) {
+    ASSERT_TRUE(OpenDisplay(800, 600, 0, 60, "key names"));
+    struct Case {
+        int code;
+        const char* name;
+    };
+    const Case cases[] = {{65, "A"}, {90, "Z"}, {48, "0"}, {57, "9"},  {186, ";"},  {187, "="},
+                          {188, ","}, {189, "-"}, {190, "."}, {191, "/"}, {192, "'"}, {219, "["},
+                          {220, "\\"}, {221, "]"}, {223, "`"}, {38, "Up"}};
+    for (const Case& c : cases) {
+        EXPECT_NE(KeyCapChar(c.code) == 0, c.code != 38) << c.code << " is known to the layout";
+        EXPECT_EQ(KeyName(c.code), c.name) << c.code;
+    }
+    CloseDisplay();
 }
 
 TEST_F(InputControls, KeysBelowTenAndKey255NeverHold) {
@@ -177,6 +215,88 @@ TEST_F(InputControls, StickInputCodes) {
         if (c.kind == Kind::Button) ReleaseJoyButton(port, c.index, AtOnce());
         EXPECT_FALSE(InputDown(c.code)) << c.code << " let go";
     }
+}
+
+// A pad SDL knows is presented in the fixed order whatever its raw numbering (the test pad's is
+// reversed and its sticks swapped): the same codes mean the same buttons and sticks on every known pad.
+TEST_F(InputControls, KnownPadsArePresentedInOneFixedOrder) {
+    int port = AttachTestPad("Mapped Pad");
+    ASSERT_EQ(port, 0);
+    JoystickCensus();
+    ASSERT_TRUE(JoystickIsPad(port));
+    EXPECT_EQ(JoyName[1], "Mapped Pad");
+    EXPECT_EQ(JoyButtons[1], (1 << 11) - 1);
+    EXPECT_EQ(JoyHasHat[1], 1) << "the d-pad is the hat";
+    enum class Kind { Axis, Hat, Button };
+    struct Case {
+        Kind kind;
+        int raw;     // the raw axis or button
+        float value; // where the raw axis or the hat is turned
+        int code;    // what the pad presents
+    };
+    const Case cases[] = {
+        {Kind::Button, 10, 0, 330},    // south: button 0
+        {Kind::Button, 9, 0, 331},     // east: button 1
+        {Kind::Button, 7, 0, 333},     // north: button 3
+        {Kind::Button, 3, 0, 337},     // start: button 7
+        {Kind::Axis, 3, -0.9f, 302},   // left stick left: X-
+        {Kind::Axis, 4, 0.9f, 301},    // left stick down: Y+
+        {Kind::Axis, 0, 0.9f, 307},    // right stick right: U+
+        {Kind::Axis, 2, 0.9f, 305},    // left trigger: Z+
+        {Kind::Hat, 0, 0.25f, 325},    // d-pad right: hat Right
+        {Kind::Hat, 0, 0.5f, 328},     // d-pad down: hat Down
+    };
+    for (const Case& c : cases) {
+        if (c.kind == Kind::Axis) SetJoyAxis(port, c.raw, c.value, AtOnce());
+        if (c.kind == Kind::Hat) SetJoyHat(port, c.value, AtOnce());
+        if (c.kind == Kind::Button) PressJoyButton(port, c.raw, AtOnce());
+        EXPECT_TRUE(InputDown(c.code)) << c.code;
+        EXPECT_EQ(ScanInput(), c.code) << "the redefine flow captures " << c.code;
+        if (c.kind == Kind::Axis) SetJoyAxis(port, c.raw, 0, AtOnce());
+        if (c.kind == Kind::Hat) SetJoyHat(port, -1, AtOnce());
+        if (c.kind == Kind::Button) ReleaseJoyButton(port, c.raw, AtOnce());
+        EXPECT_FALSE(InputDown(c.code)) << c.code << " let go";
+    }
+}
+
+// Every player's pad (the joystick of the player's number) moves with the d-pad and the left stick and
+// jumps with the south button, beside the bindings; another player's pad does not drive the player.
+TEST_F(InputControls, EveryPlayerHasAPadByDefault) {
+    ASSERT_EQ(AttachTestPad("Mapped Pad"), 0);
+    ASSERT_EQ(AttachTestPad("Mapped Pad"), 1);
+    JoystickCensus();
+    const int port = 1; // player 2's pad
+    SetJoyHat(port, 0, AtOnce());
+    EXPECT_TRUE(ControlDown(PadUp, 2));
+    EXPECT_FALSE(ControlDown(PadUp, 1));
+    SetJoyHat(port, -1, AtOnce());
+    SetJoyAxis(port, 3, 0.9f, AtOnce()); // left stick right
+    EXPECT_TRUE(ControlDown(PadRight, 2));
+    SetJoyAxis(port, 3, 0, AtOnce());
+    PressJoyButton(port, 10, AtOnce()); // south
+    EXPECT_TRUE(ControlDown(ButtonLower, 2));
+    EXPECT_FALSE(ControlDown(ButtonRight, 2));
+    ReleaseJoyButton(port, 10, AtOnce());
+    EXPECT_FALSE(ControlDown(ButtonLower, 2));
+}
+
+// Pads plugged in and out while the program runs are reported, and the census then follows them.
+TEST_F(InputControls, PadsPluggedInAndOutAreFound) {
+    PollInput();
+    JoystickChanges();
+    ASSERT_EQ(JoyCount, 0);
+    ASSERT_EQ(AttachTestPad("Mapped Pad"), 0);
+    PollInput(); // the frame step reads the input every frame
+    EXPECT_GT(JoystickChanges(), 0);
+    JoystickCensus();
+    EXPECT_EQ(JoyCount, 1);
+    EXPECT_EQ(JoyPresent[1], 1);
+    DetachTestJoysticks();
+    PollInput();
+    EXPECT_GT(JoystickChanges(), 0);
+    JoystickCensus();
+    EXPECT_EQ(JoyCount, 0);
+    EXPECT_EQ(JoyPresent[1], 0);
 }
 
 TEST_F(InputControls, AxesCompareStrictlyWithTheRestPosition) {

@@ -66,13 +66,17 @@ TEST_F(AudioDrivers, SilentDriversAreOfferedOnlyWhenAskedFor) {
 
 // Without a request, the drivers offered are exactly those that open an output here: on a machine
 // without a sound server, pulseaudio (SDL's first driver) is not among them.
+// Trying the drivers prints nothing: the sound libraries' own error lines (ALSA's without a sound
+// card) are kept off standard error.
 TEST_F(AudioDrivers, OfferedAreThoseThatOpenAnOutput) {
     unsetenv("SDL_AUDIODRIVER");
+    testing::internal::CaptureStderr();
     std::vector<std::string> offered = AudioDriverList();
     for (const std::string& name : BuiltWith()) {
         if (name == "disk" || name == "dummy") continue;
         EXPECT_EQ(Contains(offered, name), DriverOpensOutput(name)) << name;
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace

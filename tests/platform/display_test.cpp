@@ -44,6 +44,75 @@ TEST_F(DisplayModes, OpensWindowAndFullscreenAndClosesAgain) {
     EXPECT_TRUE(DisplayIsOpen());
 }
 
+Uint32 OpenWindowId();
+
+// The frame keeps its shape in any output: the largest rectangle of that shape, centred between bars.
+TEST(FrameFit, LargestRectangleOfTheFramesShapeCentred) {
+    struct Case {
+        int frameW, frameH, outW, outH;
+        FrameRect fit;
+    };
+    const Case cases[] = {
+        {800, 600, 800, 600, {0, 0, 800, 600}},      // the window as opened
+        {800, 600, 1000, 600, {100, 0, 800, 600}},   // wider: bars left and right
+        {800, 600, 800, 800, {0, 100, 800, 600}},    // taller: bars above and below
+        {800, 600, 1280, 1024, {0, 32, 1280, 960}},  // a 5:4 screen
+        {1600, 900, 1024, 768, {0, 96, 1024, 576}},  // 16:9 on 4:3
+        {800, 600, 1601, 1201, {0, 0, 1601, 1200}},  // rounding keeps it inside
+        {0, 600, 640, 480, {0, 0, 640, 480}},        // no frame: the whole output
+    };
+    for (const Case& c : cases) {
+        FrameRect fit = FitFrame(c.frameW, c.frameH, c.outW, c.outH);
+        EXPECT_EQ(std::vector<int>({fit.x, fit.y, fit.w, fit.h}),
+                  std::vector<int>({c.fit.x, c.fit.y, c.fit.w, c.fit.h}))
+            << c.frameW << "x" << c.frameH << " in " << c.outW << "x" << c.outH;
+    }
+}
+
+// A resized window shows the frame between bars, and the mouse maps into the drawing area through the
+// frame's place: the bars' edges are the area's edges.
+TEST_F(DisplayModes, ResizedWindowKeepsTheFramesShapeAndMapsTheMouse) {
+    ASSERT_TRUE(OpenDisplay(800, 600, 0, 60, "resized"));
+    SetVirtualResolution(1280, 960);
+    SDL_Window* window = SDL_GetWindowFromID(OpenWindowId());
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 1000, 600);
+    PresentFrame(false);
+    EXPECT_FLOAT_EQ(Area.viewX, 100);
+    EXPECT_FLOAT_EQ(Area.viewW, 800);
+    float ax = 0, ay = 0;
+    WindowToArea(100, 0, ax, ay);
+    EXPECT_FLOAT_EQ(ax, 0);
+    WindowToArea(900, 600, ax, ay);
+    EXPECT_FLOAT_EQ(ax, 1280);
+    EXPECT_FLOAT_EQ(ay, 960);
+    float wx = 0, wy = 0;
+    AreaToWindow(640, 480, wx, wy);
+    EXPECT_FLOAT_EQ(wx, 500);
+    EXPECT_FLOAT_EQ(wy, 300);
+    CloseDisplay();
+}
+
+// A fullscreen display takes the desktop's mode (the dummy driver's 1024 x 768) for any frame size,
+// and the switch goes both ways on the open display.
+TEST_F(DisplayModes, FullscreenTakesTheDesktopForAnyFrameAndSwitchesBack) {
+    ASSERT_TRUE(OpenDisplay(800, 500, 32, 60, "full"));
+    EXPECT_TRUE(DisplayFullscreen());
+    int w = 0, h = 0;
+    WindowSize(w, h);
+    EXPECT_EQ(std::vector<int>({w, h}), std::vector<int>({1024, 768}));
+    PresentFrame(false);
+    EXPECT_FLOAT_EQ(Area.viewY, 64); // 1024 x 640 between bars
+    EXPECT_TRUE(SetFullscreen(false));
+    EXPECT_FALSE(DisplayFullscreen());
+    WindowSize(w, h);
+    EXPECT_EQ(std::vector<int>({w, h}), std::vector<int>({800, 500})) << "the window's old size";
+    EXPECT_TRUE(SetFullscreen(true));
+    EXPECT_TRUE(DisplayFullscreen());
+    CloseDisplay();
+    EXPECT_FALSE(SetFullscreen(true)) << "no display";
+}
+
 // The number SDL gave the one open window (0: none among the first hundred).
 Uint32 OpenWindowId() {
     for (Uint32 id = 1; id <= 100; id++)

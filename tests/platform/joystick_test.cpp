@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/input.h"
 #include "platform/input_script.h"
 
@@ -31,6 +34,30 @@ TEST_F(PlatformJoystick, CountNameAndButtonMask) {
     DetachTestJoysticks();
     EXPECT_EQ(JoystickCount(), before);
     EXPECT_EQ(JoystickName(port + 5), "");
+}
+
+// A mapping file (as a player drops into the Files folder) makes a stick SDL did not know a pad.
+TEST_F(PlatformJoystick, MappingFileMakesAStickAKnownPad) {
+    int port = AttachTestJoystick("Dropped Pad", 11, true);
+    ASSERT_GE(port, 0);
+    EXPECT_FALSE(JoystickIsPad(port));
+    EXPECT_EQ(AddPadMappings(testing::TempDir() + "/no-such-mappings.txt"), 0);
+    char guid[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(port), guid, sizeof guid);
+    for (int i = 4; i < 8; i++) guid[i] = '0'; // the name's checksum, which mappings leave out
+    const std::string file = testing::TempDir() + "/gamecontrollerdb.txt";
+    {
+        FILE* out = std::fopen(file.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fprintf(out, "# a comment line\n%s,Dropped Pad,a:b1,b:b0,leftx:a0,lefty:a1,platform:Linux,\n", guid);
+        std::fclose(out);
+    }
+    EXPECT_EQ(AddPadMappings(file), 1);
+    std::remove(file.c_str());
+    EXPECT_TRUE(JoystickIsPad(port));
+    EXPECT_EQ(JoystickButtonMask(port), (1 << 11) - 1) << "presented in the fixed order";
+    PressJoyButton(port, 1, AtOnce());
+    EXPECT_TRUE(JoystickButton(port, 0)) << "raw button 1 is the south button, presented first";
 }
 
 TEST_F(PlatformJoystick, AxesReadFromMinusOneToOne) {

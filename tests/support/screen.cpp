@@ -2,8 +2,10 @@
 
 #include "app/program.h"
 #include "base/debug_log.h"
+#include "display/engine_test.h"
 #include "display/frame.h"
 #include "display/graphics_mode.h"
+#include "display/messages.h"
 #include "display/toolkit.h"
 #include "platform/area.h"
 #include "platform/audio.h"
@@ -49,7 +51,10 @@ void ScreenRun::OpenScreen() {
     ApplyGraphics();
     SetImageDrawCost(0);
     SetPresentCost(0);
-    Setting[SettingFrameskip] = 0; // the costly engine test switched frameskip on: screens start without it
+    // The costly engine test switched frameskip on and said so: screens start without either.
+    Setting[SettingFrameskip] = 0;
+    Setting[SettingFrameskipByTest] = 0;
+    std::erase_if(MessageList, [](const ment& m) { return m.txt == FrameskipOnMessage; });
     SkipDraw = 0;
     StartFrames();
 }
