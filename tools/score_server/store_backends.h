@@ -1,7 +1,9 @@
 #pragma once
 // The two databases behind store.h, one set of functions each; store.cpp picks by the store's kind.
 
+#include <mutex>
 #include <variant>
+#include <vector>
 
 #include "store.h"
 
@@ -24,6 +26,26 @@ void PostgresSaveBatch(Store& store, const std::vector<PendingSave*>& batch);
 bool PostgresBestRows(Store& store, int week, int64_t tableId, int count, std::vector<std::string>& rows,
                       std::string& error);
 bool PostgresExplain(Store& store, std::vector<std::string>& plan, std::string& error);
+
+// Open connections kept for the next call, at most IdleConnections of them, under the store's mutex.
+constexpr size_t IdleConnections = 16;
+
+// An idle connection, or nullptr when none is kept.
+template <typename Connection> Connection* TakeIdle(Store& store, std::vector<Connection*>& idle) {
+    std::lock_guard lock(store.mutex);
+    if (idle.empty()) return nullptr;
+    Connection* db = idle.back();
+    idle.pop_back();
+    return db;
+}
+
+// Keeps the connection for the next call; false when enough are kept already (the caller closes it).
+template <typename Connection> bool KeepIdle(Store& store, std::vector<Connection*>& idle, Connection* db) {
+    std::lock_guard lock(store.mutex);
+    if (idle.size() >= IdleConnections) return false;
+    idle.push_back(db);
+    return true;
+}
 
 // A statement's parameter: a number or a text.
 using Param = std::variant<long long, std::string>;

@@ -12,8 +12,6 @@ namespace glimmet::server {
 
 namespace {
 
-constexpr size_t IdleConnections = 16;
-
 // The server writes its own log; PostgreSQL's notices (a table that already exists) go nowhere.
 void IgnoreNotice(void*, const char*) {}
 
@@ -48,27 +46,16 @@ PGconn* OpenConnection(const std::string& url, std::string& error) {
 }
 
 PGconn* TakeConnection(Store& store, std::string& error) {
-    {
-        std::lock_guard lock(store.mutex);
-        if (!store.idlePostgres.empty()) {
-            PGconn* db = store.idlePostgres.back();
-            store.idlePostgres.pop_back();
-            return db;
-        }
-    }
-    return OpenConnection(store.location, error);
+    PGconn* db = TakeIdle(store, store.idlePostgres);
+    return db != nullptr ? db : OpenConnection(store.location, error);
 }
 
 // A connection that failed (the database restarted, the network broke) is closed, not kept: the next
 // call opens a fresh one.
 void GiveBack(Store& store, PGconn* db) {
-    if (PQstatus(db) == CONNECTION_OK && PQtransactionStatus(db) == PQTRANS_IDLE) {
-        std::lock_guard lock(store.mutex);
-        if (store.idlePostgres.size() < IdleConnections) {
-            store.idlePostgres.push_back(db);
-            return;
-        }
-    }
+    if (PQstatus(db) == CONNECTION_OK && PQtransactionStatus(db) == PQTRANS_IDLE &&
+        KeepIdle(store, store.idlePostgres, db))
+        return;
     PQfinish(db);
 }
 

@@ -12,8 +12,6 @@ namespace glimmet::server {
 
 namespace {
 
-constexpr size_t IdleConnections = 16;
-
 // One prepared statement, finalised when it goes out of scope.
 struct Statement {
     sqlite3_stmt* handle = nullptr;
@@ -85,28 +83,15 @@ sqlite3* OpenConnection(const std::string& path, int flags, std::string& error) 
 }
 
 sqlite3* TakeConnection(Store& store, std::string& error) {
-    {
-        std::lock_guard lock(store.mutex);
-        if (!store.idleSqlite.empty()) {
-            sqlite3* db = store.idleSqlite.back();
-            store.idleSqlite.pop_back();
-            return db;
-        }
-    }
-    return OpenConnection(store.location, SQLITE_OPEN_READWRITE, error);
+    sqlite3* db = TakeIdle(store, store.idleSqlite);
+    return db != nullptr ? db : OpenConnection(store.location, SQLITE_OPEN_READWRITE, error);
 }
 
 // A connection goes back to the idle ones after a call; after an error it is closed, so that no
 // half-finished transaction outlives the call.
 void GiveBack(Store& store, sqlite3* db, bool healthy) {
     if (db == nullptr) return;
-    if (healthy && sqlite3_get_autocommit(db) != 0) {
-        std::lock_guard lock(store.mutex);
-        if (store.idleSqlite.size() < IdleConnections) {
-            store.idleSqlite.push_back(db);
-            return;
-        }
-    }
+    if (healthy && sqlite3_get_autocommit(db) != 0 && KeepIdle(store, store.idleSqlite, db)) return;
     sqlite3_close(db);
 }
 
