@@ -139,10 +139,10 @@ struct InputState {
     Uint32 windowId = 0;        // the last window an event named
     bool closeRequested = false;
     bool pointerShown = true;
-    int focusLosses = 0; // times the window lost the keyboard focus since last asked
+    int focusLosses = 0;    // times the window lost the keyboard focus since last asked
     bool focusAway = false; // the last focus event was a loss
-    int altEnters = 0;   // Return pressed while an Alt key was held, since last asked
-    int stickChanges = 0; // joysticks plugged in or out, since last asked
+    int altEnters = 0;      // Return pressed while an Alt key was held, since last asked
+    int stickChanges = 0;   // joysticks plugged in or out, since last asked
 };
 
 InputState State;
@@ -265,8 +265,8 @@ void Handle(const SDL_Event& event) {
     }
 }
 
-// The game controller subsystem brings the joystick and event subsystems with it. Checked on every read, because a display
-// that shuts SDL down takes both with it.
+// The game controller subsystem brings the joystick and event subsystems with it. Checked on every read,
+// because a display that shuts SDL down takes both with it.
 bool InputReady() {
     const Uint32 wanted = SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
     if (SDL_WasInit(wanted) == wanted) return true;
@@ -409,7 +409,7 @@ int KeyCapChar(int code) {
     // Printable keys have their Unicode code point as SDL key code; the others carry the scancode mask.
     SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
     if (key <= 32 || key > 255 || (key >= 127 && key < 160)) return 0; // spaces and control codes
-    if (key >= 'a' && key <= 'z') return key - 'a' + 'A'; // letters are printed in capitals
+    if (key >= 'a' && key <= 'z') return key - 'a' + 'A';              // letters are printed in capitals
     return static_cast<int>(key);
 }
 
@@ -417,25 +417,28 @@ void SetTestKeyCap(int code, int character) {
     TestKeyCaps[code] = character;
 }
 
-int JoystickChanges() {
+namespace {
+
+// How often an event came since the last call, after the events due now are taken in.
+int TakeCount(int& counter) {
     PumpInput();
-    int changes = State.stickChanges;
-    State.stickChanges = 0;
-    return changes;
+    int count = counter;
+    counter = 0;
+    return count;
+}
+
+} // namespace
+
+int JoystickChanges() {
+    return TakeCount(State.stickChanges);
 }
 
 int AltEnterHits() {
-    PumpInput();
-    int hits = State.altEnters;
-    State.altEnters = 0;
-    return hits;
+    return TakeCount(State.altEnters);
 }
 
 int FocusLosses() {
-    PumpInput();
-    int losses = State.focusLosses;
-    State.focusLosses = 0;
-    return losses;
+    return TakeCount(State.focusLosses);
 }
 
 bool FocusAway() {
