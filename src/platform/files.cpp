@@ -14,9 +14,11 @@ namespace {
 
 std::string PlayerRoot, DataRoot;
 
-bool Exists(const std::string& path) {
+// What is at the path itself, with no data folder consulted.
+FileKind KindAt(const std::string& path) {
     struct stat info;
-    return !path.empty() && stat(path.c_str(), &info) == 0;
+    if (path.empty() || stat(path.c_str(), &info) != 0) return FileKind::None;
+    return S_ISDIR(info.st_mode) ? FileKind::Folder : FileKind::File;
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -51,21 +53,18 @@ void SetDataFolder(const std::string& playerRoot, const std::string& dataRoot) {
 }
 
 std::string ReadablePath(const std::string& name) {
-    if (DataRoot.empty() || name.empty() || name[0] == '/' || Exists(name)) return name;
+    if (DataRoot.empty() || name.empty() || name[0] == '/' || KindAt(name) != FileKind::None) return name;
     namespace fs = std::filesystem;
     fs::path below = fs::path(CurrentDir()).lexically_relative(PlayerRoot);
     if (below.empty() || *below.begin() == "..") return name; // outside the player's folder
     fs::path copy = (fs::path(DataRoot) / below / name).lexically_normal();
     fs::path inside = copy.lexically_relative(DataRoot);
     if (inside.empty() || *inside.begin() == "..") return name;
-    return Exists(copy.string()) ? copy.string() : name;
+    return KindAt(copy.string()) != FileKind::None ? copy.string() : name;
 }
 
 FileKind FileType(const std::string& name) {
-    struct stat info;
-    if (name.empty() || stat(ReadablePath(name).c_str(), &info) != 0) return FileKind::None;
-    if (S_ISDIR(info.st_mode)) return FileKind::Folder;
-    return FileKind::File;
+    return KindAt(ReadablePath(name));
 }
 
 bool FileExists(const std::string& name) {
@@ -140,8 +139,9 @@ LockState LockUntilExit(const std::string& name) {
 }
 
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& name) {
-    if (FileType(name) != FileKind::File) return std::nullopt;
-    std::FILE* file = std::fopen(ReadablePath(name).c_str(), "rb");
+    const std::string path = ReadablePath(name);
+    if (KindAt(path) != FileKind::File) return std::nullopt;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return std::nullopt;
     std::vector<std::string> lines;
     std::string line;
