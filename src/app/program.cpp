@@ -96,6 +96,11 @@ std::string GameName() {
     return TitleLine1 + " " + TitleLine2;
 }
 
+// One line on standard error, for what the player must know when there is no log to read.
+void SayOnTerminal(const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", GameName().c_str(), text.c_str());
+}
+
 bool HoldsFilesFolder(const std::string& folder) {
     return !folder.empty() && FileType(folder + "/Files") == FileKind::Folder;
 }
@@ -133,7 +138,7 @@ bool ClaimPlayerFolder(const std::string& root) {
 // the sound libraries' own error lines.
 void SayRunningSilent() {
     const std::string why = "no sound: the game runs silent (" + AudioFailure() + ")";
-    std::fprintf(stderr, "%s: %s\n", GameName().c_str(), why.c_str());
+    SayOnTerminal(why);
     LogLine("\t" + why);
 }
 
@@ -144,7 +149,7 @@ void SayUnwritableFiles(bool logOpen) {
     if (logOpen)
         LogLine("\t" + why);
     else
-        std::fprintf(stderr, "%s: %s\n", GameName().c_str(), why.c_str());
+        SayOnTerminal(why);
     AddMessage("Files cannot be saved here", 1);
 }
 
@@ -165,9 +170,7 @@ void RunProgram() {
     JoystickCensus();
 
     bool logOpen = OpenFilesFolder();
-    if (!logOpen)
-        std::fprintf(stderr, "%s: the debug log %s/Debug.txt cannot be written\n", GameName().c_str(),
-                     FilesFolder.c_str());
+    if (!logOpen) SayOnTerminal("the debug log " + FilesFolder + "/Debug.txt cannot be written");
     WriteLogHeader();
     AudioDriverNames = AudioDriverList();
     LoadSetup();

@@ -40,7 +40,7 @@ constexpr FarewellLine FarewellLines[] = {
     {380, 180, 255, 255, "Feedback is King"},
 };
 
-// Said under the farewell text when this run's settings or records are not on disk.
+// Said at the top of the farewell screen when this run's settings or records are not on disk.
 std::string SaveFailureText(bool setupSaved, bool scoresSaved) {
     if (!setupSaved && !scoresSaved) return "Your settings and scores could not be saved";
     if (!setupSaved) return "Your settings could not be saved";
