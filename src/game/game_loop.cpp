@@ -442,7 +442,6 @@ void FinishGame() {
     PlayState = 0;
     // Pending while the name is entered: a program closed meanwhile keeps it (see CloseProgram).
     PendingScore = GameRecord();
-    PendingScoreSet = true;
     EnterName();
     PendingScore = GameRecord(); // dated when the name is confirmed, as a record always is
     AddPendingScore();

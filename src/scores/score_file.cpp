@@ -25,8 +25,7 @@ std::vector<Scores> ScoreList;
 std::string LoginName;
 std::string LoginPassword;
 std::string PlayerName = "Player";
-Scores PendingScore;
-bool PendingScoreSet = false;
+std::optional<Scores> PendingScore;
 bool ScoresLoaded;
 bool ScoreFileUnreadable;
 
@@ -37,8 +36,7 @@ void InitializeScores() {
     LoginName.clear();
     LoginPassword.clear();
     PlayerName = "Player";
-    PendingScore = Scores();
-    PendingScoreSet = false;
+    PendingScore.reset();
 }
 
 namespace {
@@ -93,10 +91,11 @@ void AddScore(const Scores& record) {
 }
 
 void AddPendingScore() {
-    if (!PendingScoreSet) return;
-    PendingScore.Name = PlayerName;
-    PendingScoreSet = false;
-    AddScore(PendingScore);
+    if (!PendingScore) return;
+    Scores record = *PendingScore;
+    record.Name = PlayerName;
+    PendingScore.reset();
+    AddScore(record);
 }
 
 std::string RecordText(const Scores& r) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,8 @@ void SortScores();                           // sorts ScoreList
 void AddScore(const Scores& record);         // appends and sorts
 
 // The record of a finished game while its player enters a name, so that a program ended meanwhile (a
-// window close, SIGTERM) still keeps the game. Empty (PendingScoreSet false) at other times.
-extern Scores PendingScore;
-extern bool PendingScoreSet;
+// window close, SIGTERM) still keeps the game. Empty at other times.
+extern std::optional<Scores> PendingScore;
 // Adds the pending record, under the name as typed so far, to the list and clears it; nothing when no
 // record is pending.
 void AddPendingScore();

@@ -395,7 +395,7 @@ TEST_F(Game, ClosingDuringTheNameEntryKeepsTheGameUnderTheNameTypedSoFar) {
     ASSERT_EQ(ScoreList.size(), 1u);
     EXPECT_EQ(ScoreList[0].Name, "AdaZo");
     EXPECT_EQ(ScoreList[0].Score, 1234);
-    EXPECT_FALSE(PendingScoreSet);
+    EXPECT_FALSE(PendingScore.has_value());
     ScoreList.clear();
     LoadScores(); // as the next start reads the file
     ASSERT_EQ(ScoreList.size(), 1u);
