@@ -85,6 +85,7 @@ logged $'\t'"$player/Files cannot be written: settings, scores and screenshots a
   fail "the read-only folder is not said in the log"
 play_and_quit_game
 name_game R
+wait_for_log $'\tnuscores.dat could not be written' || fail "the unwritten record is not logged"
 quit_from_title
 [ "$status" -eq 0 ] || fail "exit status $status in a read-only folder"
 logged $'\tSetup.ini could not be written' || fail "the unwritten settings are not logged"

@@ -219,9 +219,16 @@ wait_for_end() {
 
 # quit_from_title [COMMAND...]: Escape on the title screen, COMMAND run once the farewell screen shows,
 # then a key on the farewell screen once it waits for one.
+# Escape is pressed a second time when the first found no title screen yet: a title screen that comes
+# back from a game on a loaded machine may first see the Escape already held, which quits nothing until
+# it is released. A second press lands at the latest in the farewell screen's release wait, where it
+# does no harm.
 quit_from_title() {
   press Escape
-  wait_for_log "Play again, soon!!" || fail "Escape on the title screen did not reach the farewell screen"
+  if ! wait_for_log "Play again, soon!!" 30; then
+    press Escape
+    wait_for_log "Play again, soon!!" || fail "Escape on the title screen did not reach the farewell screen"
+  fi
   "$@"
   # Past the release wait (at most 120 polls 16 ms apart): the farewell screen now stays until a key is
   # pressed, which only time can show.
