@@ -34,7 +34,7 @@ screenshot title_empty_again.png
 play_and_quit_game
 [ -z "$(records)" ] || fail "a record was saved before the name was entered"
 name_game T e s t e r
-wait_until 50 has_records
+wait_until 50 has_records || fail "the record of the game was not saved"
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
 pid=
