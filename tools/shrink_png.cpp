@@ -10,16 +10,8 @@ namespace glimmet::tools {
 namespace {
 
 Pixmap Halved(const Pixmap& in) {
-    Pixmap out = CreatePixmap(in.width / 2, in.height / 2);
-    for (int y = 0; y < out.height; y++)
-        for (int x = 0; x < out.width; x++) {
-            int r = 0, g = 0, b = 0;
-            for (int k = 0; k < 4; k++) {
-                uint32_t p = ReadPixel(in, 2 * x + k % 2, 2 * y + k / 2);
-                r += RedOf(p), g += GreenOf(p), b += BlueOf(p);
-            }
-            WritePixel(out, x, y, Argb(255, (r + 2) / 4, (g + 2) / 4, (b + 2) / 4));
-        }
+    Pixmap out = ShrinkPixmap(in, 2);
+    for (uint32_t& pixel : out.pixels) pixel |= 0xFF000000u;
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "display/engine_test.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "base/debug_log.h"
@@ -64,6 +65,16 @@ void MeasureBatch(int count, int spriteScale) {
     }
 }
 
+// The batch size up to which FixedSpritesVariable says the pace holds; -1 when it is unset or not a
+// whole number from 0 up, and the test goes by what it measures.
+int FixedSprites() {
+    const char* text = std::getenv(FixedSpritesVariable);
+    if (text == nullptr || *text < '0' || *text > '9') return -1;
+    char* end = nullptr;
+    long sprites = std::strtol(text, &end, 10);
+    return *end == '\0' && sprites <= 1000000 ? static_cast<int>(sprites) : -1;
+}
+
 void LogResults(int targetFps) {
     LogLine("");
     LogLine("Engine Test Results");
@@ -94,12 +105,17 @@ void EngineTest(int targetFps, int spriteScale) {
     int best = 0;
     LogLine("Starting Engine Test");
     LogLine("Aiming for " + std::to_string(targetFps) + "," + std::to_string(spriteScale));
+    const int fixed = FixedSprites();
+    if (fixed >= 0)
+        LogLine("\tBatches of up to " + std::to_string(fixed) + " sprites pass, as " + FixedSpritesVariable +
+                " says");
     Intro();
     // The first batch only warms up. A batch passes while the rate holds within 6 of the target.
     for (int k = 500; k <= 20000; k += 500) {
         MeasureBatch(k, spriteScale);
-        if (k > 500 && Fps >= targetFps - 6) best = k;
-        if (k > 500 && Fps <= targetFps - 6) break;
+        int fps = fixed < 0 ? Fps : (k <= fixed ? targetFps : 0);
+        if (k > 500 && fps >= targetFps - 6) best = k;
+        if (k > 500 && fps <= targetFps - 6) break;
     }
     LogLine("Test Complete");
     DrawLimit[1] = static_cast<int>(best * 0.9);

@@ -12,8 +12,8 @@ long Presents = 0;
 } // namespace
 
 void SetDrawingArea(int areaW, int areaH, int windowW, int windowH) {
-    Area = DrawingArea{areaW, areaH, windowW, windowH, 0, 0, static_cast<float>(windowW),
-                       static_cast<float>(windowH)};
+    Area = DrawingArea{
+        areaW, areaH, windowW, windowH, 0, 0, static_cast<float>(windowW), static_cast<float>(windowH)};
 }
 
 void SetFrameView(float viewX, float viewY, float viewW, float viewH) {
@@ -38,6 +38,11 @@ FrameRect FitFrame(int frameW, int frameH, int outputW, int outputH) {
     fit.x = (outputW - fit.w) / 2;
     fit.y = (outputH - fit.h) / 2;
     return fit;
+}
+
+int PixelDensity(int outputW, int outputH, int windowW, int windowH) {
+    if (outputW <= 0 || outputH <= 0 || windowW <= 0 || windowH <= 0) return 1;
+    return std::clamp(std::min(outputW / windowW, outputH / windowH), 1, MaxPixelDensity);
 }
 
 void WindowToArea(float wx, float wy, float& ax, float& ay) {

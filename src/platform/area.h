@@ -26,6 +26,13 @@ struct FrameRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 FrameRect FitFrame(int frameW, int frameH, int outputW, int outputH);
+
+// How many of the display's own pixels one window point spans across and down (the renderer's output
+// size over the window's size, the smaller way): 2 on a common high-density display. Whole pixels only,
+// a fraction being left to the present's scaling as on any display; 1 when either size is unknown or
+// the output is not larger; at most MaxPixelDensity, which bounds the frame's memory.
+constexpr int MaxPixelDensity = 4;
+int PixelDensity(int outputW, int outputH, int windowW, int windowH);
 void WindowToArea(float wx, float wy, float& ax, float& ay);
 void AreaToWindow(float ax, float ay, float& wx, float& wy);
 

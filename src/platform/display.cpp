@@ -1,5 +1,6 @@
 #include "platform/display.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,6 +30,7 @@ struct WindowPlace {
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = 0, h = 0;
 };
 WindowPlace Windowed;
+int RefusedDensity = 0; // a density whose frame the renderer could not make, not asked for again
 
 // Fullscreen on the desktop's mode is a request to the window manager; without one (a bare X server)
 // nothing would change the window's size while SDL draws for the screen's. So the window is first
@@ -101,6 +103,55 @@ void SetIconOf(SDL_Window* window) {
     SDL_FreeSurface(surface);
 }
 
+// The window's size in points and its renderer's output in display pixels; false when SDL cannot tell.
+bool WindowSizes(int& outputW, int& outputH, int& windowW, int& windowH) {
+    outputW = outputH = windowW = windowH = 0;
+    if (SDL_GetRendererOutputSize(Render.renderer, &outputW, &outputH) != 0) return false;
+    SDL_GetWindowSize(Render.window, &windowW, &windowH);
+    return outputW > 0 && outputH > 0;
+}
+
+// A new frame target of the opened size at the density, made the render target, with the picture of the
+// frame it replaces scaled onto it. The scratch target and the rectangles' picture had the old size: they
+// are made again when next needed. False, with everything as it was, when the renderer refuses it.
+bool ReplaceFrame(int density) {
+    SDL_Renderer* renderer = Render.renderer;
+    int width = Render.openW * density, height = Render.openH * density;
+    SDL_Texture* frame =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (frame == nullptr || SDL_SetRenderTarget(renderer, frame) != 0) {
+        if (frame != nullptr) SDL_DestroyTexture(frame);
+        if (Render.frame != nullptr)
+            SDL_SetRenderTarget(renderer, Render.offScreen ? Render.scratch : Render.frame);
+        return false;
+    }
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+    if (Render.frame != nullptr) {
+        SDL_SetTextureScaleMode(Render.frame, SDL_ScaleModeLinear);
+        SDL_RenderCopy(renderer, Render.frame, nullptr, nullptr);
+        SDL_DestroyTexture(Render.frame);
+    }
+    Render.frame = frame;
+    Render.frameW = width;
+    Render.frameH = height;
+    Render.density = density;
+    bool offScreen = Render.offScreen;
+    if (Render.scratch != nullptr) SDL_DestroyTexture(Render.scratch);
+    if (Render.fills != nullptr) SDL_DestroyTexture(Render.fills);
+    Render.scratch = Render.fills = nullptr;
+    Render.fillsKey.clear();
+    Render.offScreen = false;
+    if (offScreen) DrawOffScreen(true);
+    return true;
+}
+
+// The drawing area spread over the whole frame as it now is; where the frame shows in the window stays.
+void SpreadArea(int areaW, int areaH) {
+    DrawingArea shown = Area;
+    SetDrawingArea(areaW, areaH, Render.frameW, Render.frameH);
+    SetFrameView(shown.viewX, shown.viewY, shown.viewW, shown.viewH);
+}
+
 // One attempt: a fresh window, a renderer of the given driver index (-1 = SDL's choice) and the frame
 // target. A failed attempt leaves nothing behind, so the next one starts clean.
 bool TryOpen(int driverIndex, bool wantsGl, int width, int height, int depth, const std::string& title) {
@@ -126,17 +177,19 @@ bool TryOpen(int driverIndex, bool wantsGl, int width, int height, int depth, co
         DestroyDisplayObjects();
         return false;
     }
-    Render.frame =
-        SDL_CreateTexture(Render.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (Render.frame == nullptr || SDL_SetRenderTarget(Render.renderer, Render.frame) != 0) {
+    // On a high-density display the frame has the display's own pixels; failing that, the opened size.
+    Render.openW = width;
+    Render.openH = height;
+    RefusedDensity = 0;
+    int outputW = 0, outputH = 0, windowW = 0, windowH = 0;
+    WindowSizes(outputW, outputH, windowW, windowH);
+    int density = PixelDensity(outputW, outputH, windowW, windowH);
+    if (!ReplaceFrame(density) && (density == 1 || !ReplaceFrame(1))) {
         DestroyDisplayObjects();
         return false;
     }
-    SDL_SetTextureBlendMode(Render.frame, SDL_BLENDMODE_NONE);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(Render.renderer, &info) == 0) Render.rendererName = info.name;
-    Render.frameW = width;
-    Render.frameH = height;
     SDL_SetRenderDrawColor(Render.renderer, 0, 0, 0, 255);
     SDL_RenderClear(Render.renderer);
     return true;
@@ -184,17 +237,19 @@ bool OpenNewDisplay(int width, int height, int depth, const std::string& title) 
         return false;
     }
     KeepLoadedLibraries(); // the GL driver, for the leak check at exit
-    SetDrawingArea(width, height, width, height);
+    SetDrawingArea(width, height, Render.frameW, Render.frameH);
+    SetFrameView(0, 0, static_cast<float>(width), static_cast<float>(height));
     return true;
 }
 
 // The frame scaled to the window's output (the display's own pixels) keeping its shape, the rest black;
-// the mouse is mapped through the same rectangle, in the window's coordinates.
-void ShowFrameBetweenBars(SDL_Renderer* renderer) {
+// the mouse is mapped through the same rectangle, in the window's coordinates. Returns the window's
+// density as this present found it.
+int ShowFrameBetweenBars(SDL_Renderer* renderer) {
     int outputW = 0, outputH = 0, windowW = 0, windowH = 0;
-    if (SDL_GetRendererOutputSize(renderer, &outputW, &outputH) != 0 || outputW <= 0 || outputH <= 0) {
+    if (!WindowSizes(outputW, outputH, windowW, windowH)) {
         SDL_RenderCopy(renderer, Render.frame, nullptr, nullptr);
-        return;
+        return Render.density;
     }
     FrameRect fit = FitFrame(Render.frameW, Render.frameH, outputW, outputH);
     // The bars are cleared only when there are bars: a window of the frame's shape costs what it did.
@@ -207,11 +262,30 @@ void ShowFrameBetweenBars(SDL_Renderer* renderer) {
     }
     SDL_Rect place{fit.x, fit.y, fit.w, fit.h};
     SDL_RenderCopy(renderer, Render.frame, nullptr, &place);
-    SDL_GetWindowSize(Render.window, &windowW, &windowH);
     float toWindowX = static_cast<float>(windowW) / static_cast<float>(outputW);
     float toWindowY = static_cast<float>(windowH) / static_cast<float>(outputH);
     SetFrameView(static_cast<float>(fit.x) * toWindowX, static_cast<float>(fit.y) * toWindowY,
                  static_cast<float>(fit.w) * toWindowX, static_cast<float>(fit.h) * toWindowY);
+    return PixelDensity(outputW, outputH, windowW, windowH);
+}
+
+// The region of the frame in its own pixels, as ARGB; what lies outside the frame reads as 0.
+Pixmap GrabFramePixels(int x, int y, int width, int height) {
+    Pixmap grab = CreatePixmap(width, height);
+    if (Render.renderer == nullptr || PixmapEmpty(grab)) return grab;
+    SDL_Rect wanted{x, y, width, height};
+    SDL_Rect whole{0, 0, Render.frameW, Render.frameH};
+    SDL_Rect part;
+    if (!SDL_IntersectRect(&wanted, &whole, &part)) return grab;
+    std::vector<uint32_t> rows(static_cast<size_t>(part.w) * static_cast<size_t>(part.h));
+    if (SDL_RenderReadPixels(Render.renderer, &part, SDL_PIXELFORMAT_ARGB8888, rows.data(), part.w * 4) != 0)
+        return grab;
+    for (int row = 0; row < part.h; row++)
+        for (int col = 0; col < part.w; col++)
+            WritePixel(
+                grab, part.x - x + col, part.y - y + row,
+                rows[static_cast<size_t>(row) * static_cast<size_t>(part.w) + static_cast<size_t>(col)]);
+    return grab;
 }
 
 } // namespace
@@ -315,9 +389,19 @@ void SetWindowTitle(const std::string& title) {
 
 void SetVirtualResolution(int width, int height) {
     if (width <= 0 || height <= 0) return;
-    int displayW = Render.frameW > 0 ? Render.frameW : width;
-    int displayH = Render.frameH > 0 ? Render.frameH : height;
-    SetDrawingArea(width, height, displayW, displayH);
+    if (Render.frame == nullptr) {
+        SetDrawingArea(width, height, width, height);
+        return;
+    }
+    SpreadArea(width, height);
+}
+
+bool SetFrameDensity(int density) {
+    if (Render.renderer == nullptr || density < 1 || density > MaxPixelDensity) return false;
+    if (density == Render.density) return true;
+    if (!ReplaceFrame(density)) return false;
+    SpreadArea(Area.areaW, Area.areaH);
+    return true;
 }
 
 void FlushDrawing() {
@@ -342,8 +426,12 @@ void PresentFrame(bool vsync) {
         Render.vsync = vsync;
     }
     SDL_SetRenderTarget(renderer, nullptr);
-    ShowFrameBetweenBars(renderer);
+    int density = ShowFrameBetweenBars(renderer);
     SDL_RenderPresent(renderer);
+    // A window moved to a screen of another density: from the next frame on it is drawn in that
+    // screen's pixels.
+    if (density != Render.density && density != RefusedDensity && !SetFrameDensity(density))
+        RefusedDensity = density;
     SDL_SetRenderTarget(renderer, Render.offScreen ? Render.scratch : Render.frame);
 }
 
@@ -358,21 +446,14 @@ void DrawOffScreen(bool on) {
 }
 
 Pixmap GrabScreen(int x, int y, int width, int height) {
-    Pixmap grab = CreatePixmap(width, height);
-    if (Render.renderer == nullptr || PixmapEmpty(grab)) return grab;
-    SDL_Rect wanted{x, y, width, height};
-    SDL_Rect whole{0, 0, Render.frameW, Render.frameH};
-    SDL_Rect part;
-    if (!SDL_IntersectRect(&wanted, &whole, &part)) return grab;
-    std::vector<uint32_t> rows(static_cast<size_t>(part.w) * static_cast<size_t>(part.h));
-    if (SDL_RenderReadPixels(Render.renderer, &part, SDL_PIXELFORMAT_ARGB8888, rows.data(), part.w * 4) != 0)
-        return grab;
-    for (int row = 0; row < part.h; row++)
-        for (int col = 0; col < part.w; col++)
-            WritePixel(
-                grab, part.x - x + col, part.y - y + row,
-                rows[static_cast<size_t>(row) * static_cast<size_t>(part.w) + static_cast<size_t>(col)]);
-    return grab;
+    const int density = Render.density;
+    if (density == 1) return GrabFramePixels(x, y, width, height);
+    if (width <= 0 || height <= 0) return Pixmap{};
+    // A region wholly outside stays wholly outside, and its corner scaled stays within an int.
+    x = std::clamp(x, -width, Render.openW);
+    y = std::clamp(y, -height, Render.openH);
+    return ShrinkPixmap(GrabFramePixels(x * density, y * density, width * density, height * density),
+                        density);
 }
 
 } // namespace glimmet

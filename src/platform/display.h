@@ -3,7 +3,10 @@
 // display, the virtual resolution that every drawing call uses, presenting a frame and grabbing it.
 //
 // The frame is drawn into an off-screen target the size of the display; a present copies it to the
-// window, so the last frame stays readable (GrabScreen) after it was presented. Images and fonts belong
+// window, so the last frame stays readable (GrabScreen) after it was presented. On a high-density display
+// (a window point spanning 2 x 2 or more of the display's pixels) the target has the display's own
+// pixels, so pictures and text are drawn sharp; callers still draw in the drawing area and grab in the
+// pixels of the size the display was opened at. Images and fonts belong
 // to the open display: closing it frees them all.
 
 #include <string>
@@ -71,8 +74,9 @@ void PresentFrame(bool vsync);
 // over it after this is switched off lands on what the player last saw. Presents always show the frame.
 void DrawOffScreen(bool on);
 
-// The region (x, y, width, height) of the frame as last drawn, in display pixels, as ARGB. Parts
-// outside the frame, or everything when no display is open, read as 0.
+// The region (x, y, width, height) of the frame as last drawn, in the pixels of the size the display
+// was opened at, as ARGB (on a high-density display each is the average of the display pixels it
+// spans). Parts outside the frame, or everything when no display is open, read as 0.
 Pixmap GrabScreen(int x, int y, int width, int height);
 
 } // namespace glimmet

@@ -135,6 +135,26 @@ void WritePixel(Pixmap& pixmap, int x, int y, uint32_t argb) {
     pixmap.pixels[static_cast<size_t>(y) * static_cast<size_t>(pixmap.width) + static_cast<size_t>(x)] = argb;
 }
 
+Pixmap ShrinkPixmap(const Pixmap& pixmap, int factor) {
+    if (factor < 2) return pixmap;
+    Pixmap out = CreatePixmap(pixmap.width / factor, pixmap.height / factor);
+    const int block = factor * factor;
+    for (int y = 0; y < out.height; y++)
+        for (int x = 0; x < out.width; x++) {
+            int sum[4] = {0, 0, 0, 0};
+            for (int k = 0; k < block; k++) {
+                uint32_t p = ReadPixel(pixmap, x * factor + k % factor, y * factor + k / factor);
+                for (int channel = 0; channel < 4; channel++)
+                    sum[channel] += static_cast<int>(p >> (8 * channel)) & 255;
+            }
+            uint32_t average = 0;
+            for (int channel = 0; channel < 4; channel++)
+                average |= static_cast<uint32_t>((sum[channel] + block / 2) / block) << (8 * channel);
+            WritePixel(out, x, y, average);
+        }
+    return out;
+}
+
 bool SavePixmapPng(const Pixmap& pixmap, const std::string& file, int zlibLevel) {
     if (PixmapEmpty(pixmap)) return false;
     std::vector<png_byte> rgba(pixmap.pixels.size() * 4);

@@ -22,6 +22,10 @@ bool PixmapEmpty(const Pixmap& pixmap);
 
 uint32_t ReadPixel(const Pixmap& pixmap, int x, int y);       // 0 outside the pixmap
 void WritePixel(Pixmap& pixmap, int x, int y, uint32_t argb); // ignored outside the pixmap
+// The pixmap made factor times smaller each way, each factor x factor block of pixels becoming their
+// average (every channel, alpha too, rounded); a last column or row too short for a block is dropped.
+// A factor below 2 gives the pixmap as it is.
+Pixmap ShrinkPixmap(const Pixmap& pixmap, int factor);
 bool SavePixmapPng(const Pixmap& pixmap, const std::string& file, int zlibLevel); // false on any failure
 
 constexpr uint32_t Argb(int a, int r, int g, int b) {

@@ -15,7 +15,9 @@ struct RenderState {
     SDL_Texture* frame = nullptr;   // render target: the frame being drawn, still readable after a present
     SDL_Texture* scratch = nullptr; // render target of drawing that is never shown (made when first used)
     bool offScreen = false;         // drawing goes to scratch, so frame keeps the last presented picture
-    int frameW = 0, frameH = 0;     // its size in display pixels
+    int frameW = 0, frameH = 0;     // its size in the display's own pixels: the opened size x density
+    int openW = 0, openH = 0;       // the size the display was opened at, which drawing callers know
+    int density = 1;                // display pixels per window point (area.h: PixelDensity)
     int backend = -1;               // 0 opengl, 1 opengles2, 2 software, -1 SDL's own choice or closed
     std::string rendererName;       // SDL's name of the renderer in use
     bool vsync = false;             // what the renderer was last set to
@@ -27,6 +29,11 @@ extern RenderState Render;
 
 // The renderer, when a display is open and rasterising is on; null otherwise.
 SDL_Renderer* ActiveRenderer();
+
+// Makes the frame the opened size times density in display pixels, keeping the picture drawn so far
+// (scaled) and the drawing area. The present calls it when the window's density changed (a window moved
+// to another screen); false, with the frame as it was, when the renderer refuses a target of that size.
+bool SetFrameDensity(int density);
 
 // Release everything that belongs to the open display (called when it closes).
 void FreeAllImages();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/state.h"
 #include "display/engine_test.h"
@@ -110,6 +111,36 @@ TEST_F(EngineTestRun, FrameskipTheTestChoseIsUndoneWhenThePaceHolds) {
         EXPECT_EQ(std::count(lines.begin(), lines.end(), FrameskipOffLine), c.offLine ? 1 : 0);
         EXPECT_EQ(MessageList.size(), c.frameskip == 1 && c.byTest == 1 ? 1u : 0u);
     }
+}
+
+// The maintainers' knob fixes the outcome both ways, whatever the drawing costs; a value that is not a
+// whole number leaves the test to what it measures.
+TEST_F(EngineTestRun, FixedSpritesDecideTheOutcomeOnAnyMachine) {
+    struct Case {
+        const char* fixed;
+        double drawCost; // virtual ms a sprite
+        int limit, frameskip;
+    };
+    const Case cases[] = {
+        {"0", 0, 1000, 1},       // a fast machine held to nothing: frameskip, as on a slow one
+        {"2000", 0.05, 1800, 0}, // a slow machine said to hold 2000: 60 frames a second
+        {"2000x", 0, 18000, 0},  // not a number: measured
+        {"-5", 0.05, 1000, 1},   // below 0: measured
+    };
+    for (const Case& c : cases) {
+        setenv(FixedSpritesVariable, c.fixed, 1);
+        Setting[SettingFrameskip] = 0;
+        Setting[SettingFrameskipByTest] = 0;
+        SetImageDrawCost(c.drawCost);
+        EngineTest(60, 2);
+        EXPECT_EQ(DrawLimit[1], c.limit) << c.fixed;
+        EXPECT_EQ(Setting[SettingFrameskip], c.frameskip) << c.fixed;
+    }
+    unsetenv(FixedSpritesVariable);
+    std::vector<std::string> log = run.Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         "\tBatches of up to 2000 sprites pass, as GLIMMET_ENGINE_TEST_SPRITES says"),
+              1);
 }
 
 TEST_F(EngineTestRun, MediumMachineKeepsItsBudget) {

@@ -2,12 +2,15 @@
 # End to end: a player with a French keyboard layout, and a game left for another window. Keys are
 # taken by position: the key labelled W on a French keyboard sits where a US keyboard has Z, player 1's
 # start button, so W starts a game and Z (at the US W position) does not. During the game another
-# window takes the focus: the pause menu opens by itself, which the player then leaves on "Quit" (Up,
+# window takes the focus, just after the clock turned to a new second: the pause menu opens by itself
+# and the clock stops. Two seconds later the player comes back and chooses "Continue" (Escape): the
+# game's first frames show the clock as it was when the focus left (read from the window), and then it
+# runs on. The focus leaves once more, and the player leaves the menu that opened on "Quit" (Up,
 # Escape), so the game ends quit and its record says so. The title screen's prompt names the start key
 # by its label: it differs between a start on the US layout and one on the French layout (the letter
 # itself is checked in-process). The two title screens are kept in OUT_DIR, when given.
-# Usage: layout_and_focus.sh RUN_DIR DUMP_SCORES PNG_FACTS [OUT_DIR]   Exit 77 (skipped) without Xvfb,
-# xdotool, setxkbmap or xmessage.
+# Usage: layout_and_focus.sh RUN_DIR DUMP_SCORES PNG_FACTS WINDOW_FACTS [OUT_DIR]   Exit 77 (skipped)
+# without Xvfb, xdotool, setxkbmap or xmessage.
 set -u
 source "$(dirname "$0")/player.sh"
 skip_without_display
@@ -15,7 +18,8 @@ command -v setxkbmap >/dev/null || { echo "skipped: setxkbmap missing"; exit 77;
 command -v xmessage >/dev/null || { echo "skipped: xmessage missing"; exit 77; }
 dump_scores=$(realpath "$2")
 png_facts=$(realpath "$3")
-out_dir=${4:+$(realpath "$4")}
+window_facts=$(realpath "$4")
+out_dir=${5:+$(realpath "$5")}
 enter_fresh_run_folder "$1"
 start_display
 
@@ -63,8 +67,40 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$other_wid" ] || fail "xmessage showed no window"
+
+# The clock, "1:28" at the top right of the 800 x 600 window, as a checksum of its pixels (the view
+# stands still, so they change only with the clock).
+clock() { "$window_facts" "$wid" 500 0 120 45; }
+# next_reading FROM: reads the clock without a pause until it shows something other than FROM twice in
+# a row (at most 3 seconds), and prints that.
+next_reading() {
+  local last= now end=$(($(now_ms) + 3000))
+  while [ "$(now_ms)" -lt "$end" ]; do
+    now=$(clock)
+    [ "$now" != "$1" ] && [ "$now" = "$last" ] && { echo "$now"; return 0; }
+    last=$now
+  done
+  return 1
+}
+# shows_within MS READING: whether the clock shows READING at some moment within MS milliseconds.
+shows_within() {
+  local end=$(($(now_ms) + $1))
+  while [ "$(now_ms)" -lt "$end" ]; do [ "$(clock)" = "$2" ] && return 0; done
+  return 1
+}
+
+# Away just after the clock turned: the game time about the leaving and the coming back is a small part
+# of a second, so a clock that stopped shows the same reading after Continue, and one that ran on shows
+# two seconds less.
+left=$(next_reading "$(clock)") || fail "the clock does not run during the game"
 xdotool windowfocus --sync "$other_wid" 2>/dev/null
 sleep 2
+press Escape 0.15 # in the pause menu: "Continue"
+shows_within 1000 "$left" || fail "the clock ran while the focus was away"
+next_reading "$left" >/dev/null || fail "the clock does not run again after Continue"
+
+xdotool windowfocus --sync "$other_wid" 2>/dev/null
+sleep 1
 kill "$other" 2>/dev/null
 # Back in the game: in the pause menu Up chooses "Quit" and Escape leaves it; without the menu, Up would
 # jump and Escape would open the menu on "Continue", and no record would follow.
@@ -80,4 +116,4 @@ set -- $(records)
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
 pid=
-echo "ok: W starts a game on a French layout, Z does not; focus lost during the game opened the pause menu"
+echo "ok: W starts a game on a French layout, Z does not; focus lost during the game opened the pause menu and stopped the clock"

@@ -11,6 +11,7 @@
 
 #include "platform/area.h"
 #include "platform/input.h"
+#include "platform/render_state.h"
 #include "platform/sanitizer.h"
 #include "support/display.h"
 
@@ -53,13 +54,13 @@ TEST(FrameFit, LargestRectangleOfTheFramesShapeCentred) {
         FrameRect fit;
     };
     const Case cases[] = {
-        {800, 600, 800, 600, {0, 0, 800, 600}},      // the window as opened
-        {800, 600, 1000, 600, {100, 0, 800, 600}},   // wider: bars left and right
-        {800, 600, 800, 800, {0, 100, 800, 600}},    // taller: bars above and below
-        {800, 600, 1280, 1024, {0, 32, 1280, 960}},  // a 5:4 screen
-        {1600, 900, 1024, 768, {0, 96, 1024, 576}},  // 16:9 on 4:3
-        {800, 600, 1601, 1201, {0, 0, 1601, 1200}},  // rounding keeps it inside
-        {0, 600, 640, 480, {0, 0, 640, 480}},        // no frame: the whole output
+        {800, 600, 800, 600, {0, 0, 800, 600}},     // the window as opened
+        {800, 600, 1000, 600, {100, 0, 800, 600}},  // wider: bars left and right
+        {800, 600, 800, 800, {0, 100, 800, 600}},   // taller: bars above and below
+        {800, 600, 1280, 1024, {0, 32, 1280, 960}}, // a 5:4 screen
+        {1600, 900, 1024, 768, {0, 96, 1024, 576}}, // 16:9 on 4:3
+        {800, 600, 1601, 1201, {0, 0, 1601, 1200}}, // rounding keeps it inside
+        {0, 600, 640, 480, {0, 0, 640, 480}},       // no frame: the whole output
     };
     for (const Case& c : cases) {
         FrameRect fit = FitFrame(c.frameW, c.frameH, c.outW, c.outH);
@@ -67,6 +68,27 @@ TEST(FrameFit, LargestRectangleOfTheFramesShapeCentred) {
                   std::vector<int>({c.fit.x, c.fit.y, c.fit.w, c.fit.h}))
             << c.frameW << "x" << c.frameH << " in " << c.outW << "x" << c.outH;
     }
+}
+
+// Display pixels per window point: whole pixels, the smaller way, 1 when not larger or unknown.
+TEST(FrameFit, DensityIsTheOutputOverTheWindowInWholePixels) {
+    struct Case {
+        int outW, outH, winW, winH, density;
+    };
+    const Case cases[] = {
+        {800, 600, 800, 600, 1},                              // an ordinary display
+        {1600, 1200, 800, 600, 2},                            // a common high-density one
+        {2400, 1800, 800, 600, 3}, {1601, 1201, 800, 600, 2}, // a pixel more is no more density
+        {1200, 900, 800, 600, 1},                             // 1.5: left to the present's scaling
+        {1600, 600, 800, 600, 1},                             // the smaller way counts
+        {8000, 6000, 800, 600, 4},                            // at most MaxPixelDensity
+        {400, 300, 800, 600, 1},                              // an output smaller than the window
+        {1600, 1200, 0, 600, 1},                              // no window size
+        {0, 0, 800, 600, 1},                                  // no output size
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PixelDensity(c.outW, c.outH, c.winW, c.winH), c.density)
+            << c.outW << "x" << c.outH << " for " << c.winW << "x" << c.winH;
 }
 
 // A resized window shows the frame between bars, and the mouse maps into the drawing area through the
@@ -230,6 +252,36 @@ TEST_F(FramePresent, LastFrameStaysReadableAfterPresent) {
     EXPECT_TRUE(ColourNear(ReadPixel(grab, 21, 11), 10, 200, 30)); // (69, 59)
     EXPECT_TRUE(ColourNear(ReadPixel(grab, 1, 1), 0, 0, 0));       // (49, 49)
     EXPECT_TRUE(ColourNear(ReadPixel(grab, 22, 12), 0, 0, 0));     // (70, 60)
+}
+
+// A frame made dense (as on a high-density display) keeps its picture, the drawing area and the mouse's
+// mapping, draws in its own pixels and is grabbed in the opened size's pixels, each the average of the
+// 2 x 2 it spans. A present on the dummy driver's ordinary window finds density 1 and goes back to it.
+TEST_F(FramePresent, DenseFrameKeepsThePictureTheAreaAndTheMouse) {
+    OpenDisplayFor(200, 150, 400, 300);
+    SetColor(10, 200, 30);
+    DrawRect(100, 100, 40, 20); // display pixels 50..69 x 50..59
+    ASSERT_TRUE(SetFrameDensity(2));
+    EXPECT_EQ(std::vector<int>({Render.frameW, Render.frameH}), std::vector<int>({400, 300}));
+    EXPECT_EQ(std::vector<int>({Area.areaW, Area.areaH, Area.windowW}), std::vector<int>({400, 300, 400}));
+    float ax = 0, ay = 0;
+    WindowToArea(50, 50, ax, ay); // window points, as mouse events give them
+    EXPECT_FLOAT_EQ(ax, 100);
+    EXPECT_FLOAT_EQ(ay, 100);
+    Pixmap grab = GrabScreen(48, 48, 24, 14);
+    ASSERT_EQ(std::vector<int>({grab.width, grab.height}), std::vector<int>({24, 14}));
+    EXPECT_TRUE(ColourNear(ReadPixel(grab, 3, 3), 10, 200, 30));   // (51, 51)
+    EXPECT_TRUE(ColourNear(ReadPixel(grab, 20, 10), 10, 200, 30)); // (68, 58)
+    EXPECT_TRUE(ColourNear(ReadPixel(grab, 0, 0), 0, 0, 0));       // (48, 48)
+    SetColor(200, 0, 0);
+    DrawRect(0, 0, 1, 1); // one area unit: one of the four frame pixels of display pixel (0, 0)
+    EXPECT_TRUE(ColourNear(PixelAt(0, 0), 50, 0, 0));
+    EXPECT_FALSE(SetFrameDensity(MaxPixelDensity + 1));
+
+    PresentFrame(false);
+    EXPECT_EQ(std::vector<int>({Render.frameW, Render.frameH}), std::vector<int>({200, 150}));
+    EXPECT_EQ(Area.windowW, 200);
+    EXPECT_TRUE(ColourNear(PixelAt(60, 55), 10, 200, 30));
 }
 
 TEST_F(FramePresent, DrawingOffScreenLeavesTheFrameAsLastDrawn) {

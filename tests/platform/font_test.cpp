@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "platform/render_state.h"
 #include "support/display.h"
 #include "support/temp_dir.h"
 
@@ -77,6 +78,49 @@ TEST_F(FontMeasure, SameMeasuresInAreaUnitsAtTwoDisplaySizes) {
         EXPECT_GE(static_cast<float>(m.lit.top) / scale, 200);
         EXPECT_LE(static_cast<float>(m.lit.bottom) / scale, 200 + static_cast<float>(m.height));
     }
+}
+
+// The frame's own pixels, read from the renderer (GrabScreen averages a dense frame down).
+Pixmap FramePixels() {
+    Pixmap frame = CreatePixmap(Render.frameW, Render.frameH);
+    EXPECT_EQ(SDL_RenderReadPixels(Render.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frame.pixels.data(),
+                                   frame.width * 4),
+              0);
+    return frame;
+}
+
+// Pixels that white text on black covers in part, the anti-aliased edge.
+int EdgePixels(const Pixmap& frame) {
+    return static_cast<int>(std::count_if(frame.pixels.begin(), frame.pixels.end(),
+                                          [](uint32_t p) { return RedOf(p) > 8 && RedOf(p) < 247; }));
+}
+
+// On a high-density display text is rasterised for the display's own pixels: the dense frame holds what
+// a display of that many pixels draws, pixel for pixel, and its glyph edges are thinner than those of
+// the same text drawn at the opened size and scaled up, as before.
+TEST_F(FontMeasure, DenseFrameTextIsRasterisedInTheDisplaysOwnPixels) {
+    if (FileType(SystemFont) != FileKind::File) GTEST_SKIP() << "no system font";
+    auto draw = [](int displayW, int displayH, int density) {
+        SelectBackend(2);
+        EXPECT_TRUE(OpenDisplay(displayW, displayH, 0, 60, "test"));
+        EXPECT_TRUE(SetFrameDensity(density));
+        SetVirtualResolution(320, 120);
+        SetFont(LoadFont(SystemFont, 30, true));
+        SetColor(255, 255, 255);
+        DrawText("Glimmet GETS!", 10, 20);
+        Pixmap frame = FramePixels();
+        CloseDisplay();
+        return frame;
+    };
+    Pixmap dense = draw(320, 120, 2);
+    Pixmap real = draw(640, 240, 1);
+    Pixmap plain = draw(320, 120, 1);
+    ASSERT_EQ(std::vector<int>({dense.width, dense.height}), std::vector<int>({640, 240}));
+    EXPECT_TRUE(dense.pixels == real.pixels) << "the dense frame differs from a display of its pixels";
+    // Scaled up 2 x 2, every edge pixel of the plain text would become four.
+    int plainEdges = EdgePixels(plain), denseEdges = EdgePixels(dense);
+    EXPECT_GT(plainEdges, 100);
+    EXPECT_LT(denseEdges, 3 * plainEdges) << denseEdges << " edge pixels against " << plainEdges;
 }
 
 TEST_F(FontMeasure, MissingFontFallsBackToTheSystemFont) {
