@@ -61,6 +61,10 @@ enter_fresh_run_folder() {
 
   export SDL_AUDIODRIVER=dummy
   unset SDL_VIDEODRIVER
+  # The engine test passes batches of up to 1500 sprites whatever it measures: scripts that run side by
+  # side on a loaded machine would otherwise switch frameskip on now and then, and play at 30 frames a
+  # second. Its measuring is tested by the first start of start_and_screenshot and by frameskip_retest.
+  export GLIMMET_ENGINE_TEST_SPRITES=1500
   # The graphics drivers loaded into an instrumented build leave allocations behind that are not ours.
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 }

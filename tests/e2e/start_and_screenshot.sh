@@ -10,6 +10,7 @@ skip_without_display
 png_facts=$(realpath "$2")
 expected_log=$(realpath "$(dirname "$0")/../fixtures/first_run_debug.txt")
 enter_fresh_run_folder "$1"
+unset GLIMMET_ENGINE_TEST_SPRITES # a first start measures this machine as a player's start does
 start_display
 
 start_program
