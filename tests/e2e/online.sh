@@ -4,12 +4,11 @@
 #   - Setup.ini without a server: the title offers no "2.Online" and nothing reaches the server;
 #   - ScoreServer = 127.0.0.1:PORT: a new name logs in (the message of the day shows), the best local
 #     record is uploaded by the refresh that follows, and a second refresh shows it in the table;
-#   - ScoreServer = https://localhost:PORT, an nginx TLS proxy with a certificate from a test authority
-#     the game trusts through SSL_CERT_FILE: a wrong password is refused, the right one logs in and the
-#     table comes through the proxy;
-#   - the same without SSL_CERT_FILE: the certificate is refused and no request reaches the proxy; then
-#     with proxy and server stopped, a login says within the deadline that the server was not reached,
-#     and the title screen runs on.
+#   - ScoreServer = https://localhost:PORT, an nginx TLS proxy with a certificate from a test authority:
+#     refused while the authority is not trusted (no request reaches the proxy); once SSL_CERT_FILE
+#     holds it, a wrong password is refused, the right one logs in and the table comes through the
+#     proxy; with proxy and server stopped, a refresh says within the deadline that the server was not
+#     reached, and the title screen runs on.
 # With GLIMMET_E2E_SHOTS=FOLDER the screen of each case is kept there as a PNG.
 # Usage: online.sh RUN_DIR SCORE_SERVER ADD_SCORE   Exit 77 (skipped) without Xvfb, xdotool, nginx
 # or openssl.
@@ -150,7 +149,7 @@ shot() {
   [ -n "$shots_dir" ] || return 0
   local before
   before=$(shots)
-  sleep 1.1 # one screenshot a second
+  sleep 1.1 # one screenshot a second, named by the second
   xdotool windowfocus --sync "$wid" key F11 2>/dev/null
   wait_until 50 more_shots_than "$before" &&
     cp "$(ls -t Files/Flonders\ Glimmet\ \(Screenshot_*\).png | head -n 1)" "$shots_dir/online-$1.png"
@@ -181,44 +180,40 @@ shot plain
 running || fail "the program ended on the online page"
 stop_program
 
-# 3. Through the TLS proxy: a wrong password, then the right one.
+# 3. Through the TLS proxy, the authority named by SSL_CERT_FILE in a file that is empty at first:
+# the certificate is refused and nothing reaches the proxy. With the authority in the file (read at
+# each connection), a wrong password is refused, the right one logs in, the table comes through the
+# proxy. Then with proxy and server stopped, a refresh says so within the deadline and the title runs on.
 logins=$(answered "tallix/login.php" 200)
-start_with "https://localhost:$tls_port" env SSL_CERT_FILE="$work/tls/ca.pem"
+: >tls/trusted.pem
+start_with "https://localhost:$tls_port" env SSL_CERT_FILE="$work/tls/trusted.pem"
 online_page
 type_into user_field flonder
 type_into password_field wrong1
 login
+sleep 1
+shot untrusted
+[ ! -s tls/access.log ] || fail "a request went to an untrusted server"
+cp tls/ca.pem tls/trusted.pem
+login
 wait_until 50 has_answered "tallix/login.php" 200 $((logins + 1)) || fail "the wrong password reached no server"
-sleep 0.5
+sleep 1 # the window takes the next click once the answer is read
 shot wrong_password
 [ "$(answered "tallix/tables/291/0.txt" 200)" -eq 2 ] || fail "a wrong password fetched a table"
 type_into password_field secret
 login
 wait_until 50 has_answered "tallix/tables/291/0.txt" 200 3 || fail "the login through TLS fetched no table"
 [ "$(proxied "tallix/tables/291/0.txt" 200)" -ge 1 ] || fail "the table did not come through the proxy"
-sleep 0.3
+sleep 0.5
 shot tls
-stop_program
-
-# 4. The test authority not trusted: refused, nothing sent. Then nobody there: said within the deadline.
-proxied_before=$(wc -l <tls/access.log)
-start_with "https://localhost:$tls_port"
-online_page
-type_into user_field flonder
-type_into password_field secret
-login
-sleep 1
-shot untrusted
-[ "$(wc -l <tls/access.log)" -eq "$proxied_before" ] || fail "a request went to an untrusted server"
 stop_servers
 asked_ms=$(now_ms)
-login
+refresh
 sleep 0.5
 shot stopped
 running || fail "the program ended when the server was gone"
-# The title screen runs on: F11 still saves a screenshot within the deadline.
+# The title screen runs on: F11 still saves a screenshot, within the deadline.
 before=$(shots)
-sleep 1.1
 xdotool windowfocus --sync "$wid" key F11 2>/dev/null
 wait_until 50 more_shots_than "$before" || fail "the title screen froze when the server was gone"
 [ $(($(now_ms) - asked_ms)) -lt 7000 ] || fail "the title screen waited past the deadline"
