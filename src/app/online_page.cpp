@@ -91,11 +91,11 @@ void DrawStatus(int x, bool connecting) {
         SetCol(255, 255, 255);
         DrawTxt(x + 10, y, "Connecting to " + ScoreServerHost + "...", 0, 0);
     } else if (!OnlineProblem.empty()) {
-        SetCol(255, 0, 0);
+        SetCol(255, 90, 90); // lighter than the form's red: these lines are small, on the dark panel
         DrawLines(x + 10, y, OnlineProblem);
     } else if (LoggedIn == 1 && !UploadReply.empty()) {
         const bool saved = UploadReply.starts_with("Score Saved");
-        SetCol(saved ? 100.0f : 255.0f, saved ? 255.0f : 80.0f, saved ? 100.0f : 80.0f);
+        SetCol(saved ? 100.0f : 255.0f, saved ? 255.0f : 90.0f, saved ? 100.0f : 90.0f);
         DrawLines(x + 10, y, UploadReply);
     }
 }
@@ -183,9 +183,12 @@ void RunLogin() {
 }
 
 // The Login button: a frame with it held down says that it connects, and the next one logs in (the
-// window waits for the server meanwhile), again and again while it is held, until one succeeds.
+// window waits for the server meanwhile), again and again while it is held, until one succeeds. The
+// frame that logged in does not ask again: the button's state it read is from before the wait, and a
+// click released meanwhile would log in a second time.
 void LoginButton(int x) {
-    if (LoginAsked == 1) {
+    const bool justTried = LoginAsked == 1;
+    if (justTried) {
         LoginAsked = 0;
         RunLogin();
         if (LoggedIn == 1) return;
@@ -196,7 +199,7 @@ void LoginButton(int x) {
     if (over) SetCol(0, 255, 255);
     UseFont(1, 3);
     DrawTxt(x + 70, y, "Login", 0, 0);
-    if (over && MouseDown(1)) LoginAsked = 1;
+    if (over && MouseDown(1) && !justTried) LoginAsked = 1;
 }
 
 // Enter leaves a field, Tab, Down and Up move between the two. Every one of these hits is taken here,

@@ -260,12 +260,14 @@ int FirstFrameWith(const std::vector<std::vector<std::string>>& frames, const st
 
 // A server that accepts and never answers: the frame of the click says that it connects, the next one
 // waits out the action's deadline (shortened here) and then says that the server was not reached,
-// never that the password was wrong, and the title screen runs on to the end of its script.
+// never that the password was wrong, and the title screen runs on to the end of its script. The click
+// logs in once.
 TEST_F(OnlinePage, AServerThatNeverAnswersIsSaidWithinTheDeadline) {
     HttpActionBudgetMs = 300;
     Listener silent;
     ScoreServerHost = "127.0.0.1:" + std::to_string(silent.port);
-    ClickLogin(36, 37);
+    // Still held as the login frame starts, released while it waits: one login, not a second.
+    ClickLogin(36, 38);
     RunOnPageUntil(50);
     const auto frames = TextsByFrame();
     const int connecting = FirstFrameWith(frames, "Connecting to " + ScoreServerHost + "...");
@@ -287,7 +289,7 @@ TEST_F(OnlinePage, TheServersAnswerToAnUploadIsShown) {
         const char* answer;
         int green;
     };
-    const Case cases[] = {{"HTTP/1.0 400 Bad Request\r\n\r\nScore Refused: level out of range", 80},
+    const Case cases[] = {{"HTTP/1.0 400 Bad Request\r\n\r\nScore Refused: level out of range", 90},
                           {"HTTP/1.0 200 OK\r\n\r\nScore Saved", 255}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
