@@ -24,7 +24,7 @@ int LoginFailed;
 int RefreshState;
 int LastFocus;
 int LoginAsked;
-int RefreshAnnounced;
+int ConnectingShown;
 std::string OnlineProblem;
 
 void InitializeOnlinePage() {
@@ -33,7 +33,7 @@ void InitializeOnlinePage() {
     RefreshState = 0;
     LastFocus = 0;
     LoginAsked = 0;
-    RefreshAnnounced = 0;
+    ConnectingShown = 0;
     OnlineProblem.clear();
 }
 
@@ -182,14 +182,15 @@ void RunLogin() {
     }
 }
 
-// The Login button: a frame with it held down says that it connects, and the next one logs in (the
-// window waits for the server meanwhile), again and again while it is held, until one succeeds. The
-// frame that logged in does not ask again: the button's state it read is from before the wait, and a
-// click released meanwhile would log in a second time.
+// The Login button: a frame with it held down says that it connects, and the frame after one that
+// showed it logs in (the window waits for the server meanwhile), again and again while it is held, until one
+// succeeds. The frame that logged in does not ask again: the button's state it read is from before the wait,
+// and a click released meanwhile would log in a second time.
 void LoginButton(int x) {
-    const bool justTried = LoginAsked == 1;
+    const bool justTried = LoginAsked == 1 && ConnectingShown == 1;
     if (justTried) {
         LoginAsked = 0;
+        ConnectingShown = 0;
         RunLogin();
         if (LoggedIn == 1) return;
     }
@@ -231,19 +232,19 @@ void DrawLoginForm(int x) {
 }
 
 // Whether the frame being drawn must say that it connects: a login asked for, or a refresh whose
-// download has not been announced yet.
+// download waits.
 bool Announcing() {
-    return LoginAsked == 1 || ((RefreshState == 1 || RefreshState == 2) && RefreshAnnounced == 0);
+    return LoginAsked == 1 || RefreshState == 1 || RefreshState == 2;
 }
 
-// The download runs on the frame after the refresh was asked for, once a frame has said that it
-// connects; the next refresh waits until mouse button 1 is released, so a held button does not refresh
+// The download runs on the frame after the refresh was asked for, once a frame shown has said that
+// it connects; the next refresh waits until mouse button 1 is released, so a held button does not refresh
 // on every frame.
 void RefreshSteps() {
-    if (RefreshState == 2 && RefreshAnnounced == 1) {
+    if (RefreshState == 2 && ConnectingShown == 1) {
         DownloadTable();
         OnlineProblem = ActionProblem();
-        RefreshAnnounced = 0;
+        ConnectingShown = 0;
         RefreshState = 3;
     }
     if (RefreshState == 3 && !MouseDown(1)) {
@@ -261,7 +262,8 @@ void OnlinePageBody(int x, int w) {
         DrawLoginForm(x);
     RefreshSteps();
     const bool connecting = Announcing();
-    if (RefreshState == 1 || RefreshState == 2) RefreshAnnounced = 1;
+    // With frameskip a frame may be drawn and never shown: the wait starts only after one that is.
+    if (connecting && FramePresented()) ConnectingShown = 1;
     DrawStatus(x, connecting);
 }
 

@@ -21,8 +21,8 @@ extern int LoggedIn;              // 1 after a successful login, for the rest of
 extern int LoginFailed;           // 1 after a login attempt that did not succeed
 extern int RefreshState;          // 0 idle, 1 drop rows, 2 download, 3 wait for the button's release
 extern int LastFocus;             // LoginFocus as seen in the previous frame
-extern int LoginAsked;            // 1: the frame drawn said that it connects; this one logs in
-extern int RefreshAnnounced;      // 1: the frame drawn said that the refresh connects
+extern int LoginAsked;            // 1: Login was clicked; the login runs once ConnectingShown
+extern int ConnectingShown;       // 1: a frame shown said that it connects; the next one may wait
 extern std::string OnlineProblem; // what kept the last action from the server; "" when nothing did
 void InitializeOnlinePage();
 
