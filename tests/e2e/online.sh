@@ -121,7 +121,7 @@ stop_program() {
 # frames.
 click() {
   xdotool mousemove --window "$wid" $(($1 * 800 / 1280)) $(($2 * 600 / 960)) mousedown 1 2>/dev/null
-  sleep 0.15
+  sleep 0.3
   xdotool mouseup 1 2>/dev/null
 }
 # The panel starts at x 860 (415 wide): its fields and buttons.
@@ -135,12 +135,12 @@ online_page() {
   xdotool mousemove --window "$wid" 400 300 2>/dev/null
   sleep 0.2
 }
-# type_into FIELD TEXT: the field's old text erased and TEXT typed; the next click takes the focus.
-# (Enter would leave the field too, but a key that lands after it would start a game.)
+# type_into FIELD TEXT: TEXT typed at the end of the field; the next click takes the focus. (Enter
+# would leave the field too, but a key that lands after it would start a game; and Backspaces that
+# land in one slow frame count once, so a wrong password is corrected by typing on.)
 type_into() {
   "$1"
   sleep 0.2
-  tap BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
   # shellcheck disable=SC2046 # one key a character
   tap $(echo "$2" | sed 's/./& /g')
 }
@@ -189,7 +189,7 @@ logins=$(answered "tallix/login.php" 200)
 start_with "https://localhost:$tls_port" env SSL_CERT_FILE="$work/tls/trusted.pem"
 online_page
 type_into user_field flonder
-type_into password_field wrong1
+type_into password_field secre
 login
 sleep 1
 shot untrusted
@@ -200,7 +200,7 @@ wait_until 50 has_answered "tallix/login.php" 200 $((logins + 1)) || fail "the w
 sleep 1 # the window takes the next click once the answer is read
 shot wrong_password
 [ "$(answered "tallix/tables/291/0.txt" 200)" -eq 2 ] || fail "a wrong password fetched a table"
-type_into password_field secret
+type_into password_field t
 login
 wait_until 50 has_answered "tallix/tables/291/0.txt" 200 3 || fail "the login through TLS fetched no table"
 [ "$(proxied "tallix/tables/291/0.txt" 200)" -ge 1 ] || fail "the table did not come through the proxy"
