@@ -4,7 +4,7 @@
 # What ./run needs to build and start the game and its data.
 GLIMMET_PACKAGES=(
   cmake ninja-build pkg-config g++
-  libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev
+  libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev libgnutls28-dev
   fonts-dejavu-core fonts-roboto-unhinted fonts-league-spartan fonts-sixtyfour
 )
 # What ./test needs on top: GoogleTest, clang for the sanitizer build, the score server's libraries, the

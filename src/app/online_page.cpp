@@ -1,5 +1,6 @@
 #include "app/online_page.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/title_screen.h"
@@ -7,6 +8,7 @@
 #include "base/state.h"
 #include "display/graphics_mode.h"
 #include "display/toolkit.h"
+#include "online/http_client.h"
 #include "online/score_protocol.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -21,12 +23,18 @@ int LoggedIn;
 int LoginFailed;
 int RefreshState;
 int LastFocus;
+int LoginAsked;
+int ConnectingShown;
+std::string OnlineProblem;
 
 void InitializeOnlinePage() {
     LoggedIn = 0;
     LoginFailed = 0;
     RefreshState = 0;
     LastFocus = 0;
+    LoginAsked = 0;
+    ConnectingShown = 0;
+    OnlineProblem.clear();
 }
 
 namespace {
@@ -50,6 +58,45 @@ void DrawLoggedIn(int x, int w) {
         y += 20;
         if (k < 20 && !MotdLines[static_cast<size_t>(k)].empty())
             DrawTxt(x + 10, y, MotdLines[static_cast<size_t>(k)], 0, 0);
+    }
+}
+
+// What kept the last action from the server, in two lines, or "" when nothing did.
+std::string ActionProblem() {
+    if (!HttpRefusal.empty()) return "Refused " + ScoreServerHost + ":\n" + HttpRefusal;
+    if (HttpActionMissed == 0) return "";
+    const int ms = HttpActionBudgetMs;
+    const std::string budget =
+        ms % 1000 == 0 ? std::to_string(ms / 1000) + " seconds" : std::to_string(ms) + " ms";
+    return "Could not reach " + ScoreServerHost + "\nwithin " + budget;
+}
+
+// Lines of text from y down, 20 apart.
+void DrawLines(int x, int y, const std::string& text) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        DrawTxt(x, y, text.substr(start, end - start), 0, 0);
+        y += 20;
+        start = end + 1;
+    }
+}
+
+// The line under the form, or under the table once logged in: a connection about to block the window
+// for a moment, what kept the last action from the server, or the server's answer to an upload.
+void DrawStatus(int x, bool connecting) {
+    const int y = LoggedIn == 1 ? ScreenH - 90 : ScreenH - 542 + 300;
+    UseFont(1, 2);
+    if (connecting) {
+        SetCol(255, 255, 255);
+        DrawTxt(x + 10, y, "Connecting to " + ScoreServerHost + "...", 0, 0);
+    } else if (!OnlineProblem.empty()) {
+        SetCol(255, 90, 90); // lighter than the form's red: these lines are small, on the dark panel
+        DrawLines(x + 10, y, OnlineProblem);
+    } else if (LoggedIn == 1 && !UploadReply.empty()) {
+        const bool saved = UploadReply.starts_with("Score Saved");
+        SetCol(saved ? 100.0f : 255.0f, saved ? 255.0f : 90.0f, saved ? 100.0f : 90.0f);
+        DrawLines(x + 10, y, UploadReply);
     }
 }
 
@@ -83,7 +130,8 @@ void DrawHints(int x) {
         }
         y += 60;
     }
-    if (LoginFailed == 1) {
+    // A server that could not be reached is no wrong password: DrawStatus says what happened.
+    if (LoginFailed == 1 && OnlineProblem.empty() && LoginAsked == 0) {
         SetCol(255, 0, 0);
         DrawTxt(x + 10, y, FailureMessage(), 0, 0);
     }
@@ -122,22 +170,37 @@ void FormField(int field, const char* label, int labelY, int x, std::string& tex
     DrawTxt(fx, fy, shown, 0, 0);
 }
 
-// The Login button: every frame it is held down sends a login until one succeeds.
+void RunLogin() {
+    LoginFailed = 1;
+    RefreshState = 0;
+    const bool correct = LoginToServer();
+    OnlineProblem = ActionProblem();
+    if (correct) {
+        LoggedIn = 1;
+        LoginFailed = 0;
+        RefreshState = 1; // the table is fetched at once
+    }
+}
+
+// The Login button: a frame with it held down says that it connects, and the frame after one that
+// showed it logs in (the window waits for the server meanwhile), again and again while it is held, until one
+// succeeds. The frame that logged in does not ask again: the button's state it read is from before the wait,
+// and a click released meanwhile would log in a second time.
 void LoginButton(int x) {
+    const bool justTried = LoginAsked == 1 && ConnectingShown == 1;
+    if (justTried) {
+        LoginAsked = 0;
+        ConnectingShown = 0;
+        RunLogin();
+        if (LoggedIn == 1) return;
+    }
     const int y = ScreenH - 30;
     const bool over = MouseOver(x + 50, y, 200, 30);
     SetCol(255, 180, 0);
     if (over) SetCol(0, 255, 255);
     UseFont(1, 3);
     DrawTxt(x + 70, y, "Login", 0, 0);
-    if (!over || !MouseDown(1)) return;
-    LoginFailed = 1;
-    RefreshState = 0;
-    if (LoginToServer()) {
-        LoggedIn = 1;
-        LoginFailed = 0;
-        RefreshState = 1; // the table is fetched at once
-    }
+    if (over && MouseDown(1) && !justTried) LoginAsked = 1;
 }
 
 // Enter leaves a field, Tab, Down and Up move between the two. Every one of these hits is taken here,
@@ -168,11 +231,20 @@ void DrawLoginForm(int x) {
     FocusKeys();
 }
 
-// The download runs on the frame after the refresh was asked for; the next refresh waits until mouse
-// button 1 is released, so a held button does not refresh on every frame.
+// Whether the frame being drawn must say that it connects: a login asked for, or a refresh whose
+// download waits.
+bool Announcing() {
+    return LoginAsked == 1 || RefreshState == 1 || RefreshState == 2;
+}
+
+// The download runs on the frame after the refresh was asked for, once a frame shown has said that
+// it connects; the next refresh waits until mouse button 1 is released, so a held button does not refresh
+// on every frame.
 void RefreshSteps() {
-    if (RefreshState == 2) {
+    if (RefreshState == 2 && ConnectingShown == 1) {
         DownloadTable();
+        OnlineProblem = ActionProblem();
+        ConnectingShown = 0;
         RefreshState = 3;
     }
     if (RefreshState == 3 && !MouseDown(1)) {
@@ -189,6 +261,10 @@ void OnlinePageBody(int x, int w) {
     else
         DrawLoginForm(x);
     RefreshSteps();
+    const bool connecting = Announcing();
+    // With frameskip a frame may be drawn and never shown: the wait starts only after one that is.
+    if (connecting && FramePresented()) ConnectingShown = 1;
+    DrawStatus(x, connecting);
 }
 
 void OnlineTableStep(int x, int w, bool pageShown) {

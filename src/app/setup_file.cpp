@@ -6,6 +6,8 @@
 //   [Audio]                     Master = , Sound = , Music = (percent), AudioDriver = name,
 //                               then "; AudioDriver = name" comments listing the drivers offered
 //   [Controls]                  Key=slot,code for every bound slot 0..99
+//   [Online]                    a comment line, then ScoreServer = host[:port] or https://host[:port],
+//                               empty by default: a named server turns the title's online page on
 //
 // Reading is lenient: keys in any case, the value ends at a second "=", numbers read leniently and
 // made non-negative, unknown and malformed lines skipped, later lines win. Section headers are not
@@ -14,10 +16,12 @@
 
 #include "app/setup_file.h"
 
+#include "app/title_screen.h"
 #include "base/debug_log.h"
 #include "base/fields.h"
 #include "base/state.h"
 #include "input/controls.h"
+#include "online/score_protocol.h"
 #include "platform/audio_drivers.h"
 #include "platform/files.h"
 
@@ -74,6 +78,8 @@ void ReadSetupLine(const std::string& line, bool& driverNamed) {
         Setting[SettingSoundVolume] = ReadSetting(value);
     } else if (key == "MUSIC") {
         Setting[SettingMusicVolume] = ReadSetting(value);
+    } else if (key == "SCORESERVER") {
+        ScoreServerHost = value;
     }
 }
 
@@ -113,7 +119,8 @@ std::vector<std::string> SetupLines() {
         lines.push_back(
             "ESS=1 ; This is a slow system, and things must run a wee bit slower for it.  Awww..");
     if (Setting[SettingFrameskip] == 1 && Setting[SettingFrameskipByTest] == 1)
-        lines.push_back("ESSByTest=1 ; The engine test chose frameskip; a start that keeps the pace undoes it.");
+        lines.push_back(
+            "ESSByTest=1 ; The engine test chose frameskip; a start that keeps the pace undoes it.");
     lines.push_back("");
     lines.push_back("[Audio]");
     lines.push_back("Master = " + std::to_string(Setting[SettingMasterVolume]));
@@ -128,6 +135,12 @@ std::vector<std::string> SetupLines() {
         if (KeyBind[static_cast<size_t>(slot)] > 0 || DefaultBinding(slot) > 0)
             lines.push_back("Key=" + std::to_string(slot) + "," +
                             std::to_string(KeyBind[static_cast<size_t>(slot)]));
+    lines.push_back("");
+    lines.push_back("[Online]");
+    lines.push_back(
+        "; ScoreServer: the score server of the title's online page, host[:port] or https://host[:port];"
+        " empty keeps the game offline");
+    lines.push_back(ScoreServerHost.empty() ? "ScoreServer =" : "ScoreServer = " + ScoreServerHost);
     return lines;
 }
 
@@ -140,6 +153,8 @@ void LoadSetup() {
         for (const std::string& line : *lines) ReadSetupLine(line, driverNamed);
     }
     if (!driverNamed) ChooseDriverByPrefix();
+    // A score server named by the player turns on the online page the program constant keeps off.
+    OnlinePageOffered = OnlineEnabled == 1 || !ScoreServerHost.empty() ? 1 : 0;
     LogLine("Setting Audio Driver");
     ApplyAudioDriver();
     LogLine("Set Audio Driver");

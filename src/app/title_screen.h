@@ -14,8 +14,8 @@ extern std::array<std::string, 100> AboutLines;
 extern int AboutCount;
 // Which field of the online page's login form has the keyboard: 0 none, 1 user name, 2 password.
 extern int LoginFocus;
-// Whether the panel offers the online page: OnlineEnabled, set again by InitializeTitleScreen (tests
-// switch the page on here, the program never does).
+// Whether the panel offers the online page: OnlineEnabled, set again by InitializeTitleScreen, and 1
+// once Setup.ini names a score server (LoadSetup).
 extern int OnlinePageOffered;
 
 void FillAboutLines();

@@ -31,11 +31,15 @@ void InitializeToolkit() {
     MouseXPos = MouseYPos = 0;
 }
 
+bool FramePresented() {
+    return Setting[SettingFrameskip] == 0 || SkipDraw == 0;
+}
+
 namespace {
 
 // Frameskip suppresses image drawing on the frames it will not present.
 bool ImageDrawingAllowed() {
-    return Setting[SettingFrameskip] == 0 || SkipDraw == 0;
+    return FramePresented();
 }
 
 bool ValidSlot(int slot) {

@@ -43,5 +43,7 @@ void DrawImg(int image, int x, int y, int frame, int slot);
 void DrawGlowImg(int image, int x, int y, int frame, int glowImage, float glowScale, float glowAlpha);
 void DrawBackdrop();
 bool MouseOver(int x, int y, int w, int h);
+// Whether the frame being drawn will be shown: frameskip shows every other one.
+bool FramePresented();
 
 } // namespace glimmet

@@ -9,6 +9,10 @@ int HttpReadTimeoutMs;
 int HttpTotalTimeoutMs;
 long long HttpMaxBytes;
 int HttpOpenCount;
+int HttpActionBudgetMs;
+long long HttpActionDeadline;
+int HttpActionMissed;
+std::string HttpRefusal;
 
 void InitializeHttp() {
     HttpConnectTimeoutMs = 5000;
@@ -16,18 +20,45 @@ void InitializeHttp() {
     HttpTotalTimeoutMs = 15000;
     HttpMaxBytes = 256 * 1024;
     HttpOpenCount = 0;
+    HttpActionBudgetMs = 5000;
+    HttpActionMissed = 0;
+    HttpRefusal.clear();
+    EndHttpAction();
+}
+
+void StartHttpAction() {
+    HttpActionDeadline = SteadyMs() + HttpActionBudgetMs;
+    HttpActionMissed = 0;
+    HttpRefusal.clear();
+}
+
+void EndHttpAction() {
+    HttpActionDeadline = 0;
 }
 
 namespace {
 
 constexpr int DefaultPort = 80;
+constexpr int SecurePort = 443;
+const std::string SecureScheme = "https://";
+const std::string PlainScheme = "http://";
 const char* const HexDigits = "0123456789ABCDEF";
 
+// Takes a leading "https://" or "http://" off text; true for the first.
+bool TakeScheme(std::string& text) {
+    if (text.starts_with(SecureScheme)) {
+        text.erase(0, SecureScheme.size());
+        return true;
+    }
+    if (text.starts_with(PlainScheme)) text.erase(0, PlainScheme.size());
+    return false;
+}
+
 // Splits "name:port" when what follows the last ":" is a port number; otherwise the whole text is
-// the name and the port is 80.
-void SplitHostPort(const std::string& text, std::string& name, int& port) {
+// the name and the port is the scheme's.
+void SplitHostPort(const std::string& text, bool secure, std::string& name, int& port) {
     name = text;
-    port = DefaultPort;
+    port = secure ? SecurePort : DefaultPort;
     size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon + 1 == text.size() || text.size() - colon > 6) return;
     int value = 0;
@@ -52,22 +83,41 @@ std::string ReadResponse(TcpStream& sock) {
         text += TcpReadLine(sock);
         text += '\n';
     }
-    if (sock.timedOut || sock.capped) return "";
+    if (sock.timedOut || sock.capped) {
+        HttpActionMissed++;
+        return "";
+    }
     if (!text.empty()) text.pop_back();
     return text;
+}
+
+// A limit of one exchange, shortened to what is left of the action's deadline.
+int WithinAction(int limitMs) {
+    if (HttpActionDeadline == 0) return limitMs;
+    return static_cast<int>(std::clamp<long long>(HttpActionDeadline - SteadyMs(), 0, limitMs));
 }
 
 } // namespace
 
 int Thttp::Open(const std::string& hostText, int close) {
-    HttpOpenCount++;
+    std::string address = hostText;
+    const bool secure = TakeScheme(address);
     std::string name;
     int port;
-    SplitHostPort(hostText, name, port);
-    if (!TcpConnect(sock, name, port, HttpConnectTimeoutMs, HttpReadTimeoutMs, HttpTotalTimeoutMs,
-                    HttpMaxBytes))
+    SplitHostPort(address, secure, name, port);
+    const int total = WithinAction(HttpTotalTimeoutMs);
+    if (total <= 0) { // the action's time is up: no more connections
+        HttpActionMissed++;
         return 0;
-    host = hostText;
+    }
+    HttpOpenCount++;
+    if (!TcpConnect(sock, name, port, WithinAction(HttpConnectTimeoutMs), WithinAction(HttpReadTimeoutMs),
+                    total, HttpMaxBytes, secure)) {
+        HttpActionMissed++;
+        if (HttpRefusal.empty()) HttpRefusal = sock.failure;
+        return 0;
+    }
+    host = address;
     stream = true;
     autoClose = close;
     return 1;

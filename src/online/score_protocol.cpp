@@ -12,14 +12,16 @@ std::string ScoreServerHost;
 std::array<std::string, 20> MotdLines;
 int MotdCount;
 int UploadCount;
+std::string UploadReply;
 
 void InitializeOnline() {
     InitializeHttp();
-    // Where our own score server (tools/score_server) runs when a game turns the online page on.
-    ScoreServerHost = "localhost";
+    // The player names a score server in Setup.ini; until then the game is offline.
+    ScoreServerHost.clear();
     MotdLines.fill("");
     MotdCount = 0;
     UploadCount = 0;
+    UploadReply.clear();
 }
 
 namespace {
@@ -62,7 +64,7 @@ bool ParseTableRow(const std::string& rowLine, const std::string& bestLine, Scor
 
 void Upload(const Scores& record) {
     UploadCount++;
-    SubmitScore(UploadPayload(record));
+    UploadReply = SubmitScore(UploadPayload(record));
 }
 
 } // namespace
@@ -136,7 +138,10 @@ bool ReadLoginReply(const std::string& body) {
 
 bool LoginToServer() {
     CleanCredentials();
-    return ReadLoginReply(Login(LoginPayload()));
+    StartHttpAction();
+    const bool correct = ReadLoginReply(Login(LoginPayload()));
+    EndHttpAction();
+    return correct;
 }
 
 void DropTableRows() {
@@ -148,6 +153,8 @@ void DropTableRows() {
 
 void DownloadTable() {
     PlaySfx(SfxMenuSecond, 0.5f, 1, 0);
+    StartHttpAction();
+    UploadReply.clear();
     const std::string body = FetchTable(std::to_string(TableId()));
     if (UpperCase(body).find("<HEAD>") != std::string::npos) {
         // An HTML page instead of a table: the server has none yet, so offer ours.
@@ -165,6 +172,7 @@ void DownloadTable() {
         SortScores();
         SortRecords(OnlineList);
     }
+    EndHttpAction();
     PlaySfx(SfxMenuSecond, 1, 1, 0);
 }
 

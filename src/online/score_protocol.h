@@ -31,11 +31,13 @@
 
 namespace glimmet {
 
-// The score server: a host name, with ":port" when it does not listen on port 80.
+// The score server: a host name, with ":port" when it does not listen on port 80, and "https://"
+// before it for TLS (Thttp). Empty unless Setup.ini names one: the game then stays offline.
 extern std::string ScoreServerHost;
 extern std::array<std::string, 20> MotdLines; // the message of the day, slots 1..19
 extern int MotdCount;
-extern int UploadCount; // uploads in the current refresh; the online page sets it back to 0
+extern int UploadCount;         // uploads in the current refresh; the online page sets it back to 0
+extern std::string UploadReply; // the body of the last upload's answer ("Score Saved", or why not)
 void InitializeOnline();
 
 // Replaces the characters * " ' - + & ? { } [ ] ~ # \ / : ; in LoginName and LoginPassword by "_".
@@ -57,13 +59,15 @@ std::string FetchTable(const std::string& tableId);
 
 // Reads a login reply: true on success, and then the message of the day is in MotdLines.
 bool ReadLoginReply(const std::string& body);
-// The online page's Login button: cleans the credentials, logs in and reads the reply.
+// The online page's Login button: cleans the credentials, logs in and reads the reply, as one action
+// of Thttp's (one deadline; HttpActionMissed and HttpRefusal tell what went wrong).
 bool LoginToServer();
 
 // The table refresh in its two steps, run on two frames of the title screen: first drop the current
 // table's rows from OnlineList, then download the table, offer TopLocal to the server at most once
 // (counted in UploadCount) and sort the lists. OnlineList and TopLocal belong to the hiscore tables,
-// whose local table sets TopLocal as it ranks. Sound 99 marks the download's start and end.
+// whose local table sets TopLocal as it ranks. Sound 99 marks the download's start and end. The
+// download and its upload are one action of Thttp's, as a login is.
 void DropTableRows();
 void DownloadTable();
 

@@ -8,14 +8,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace glimmet {
+#include "platform/tls.h"
 
-namespace {
+namespace glimmet {
 
 long long SteadyMs() {
     auto now = std::chrono::steady_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
 }
+
+namespace {
 
 // Waits until fd is ready for events, at most timeoutMs; true when it is.
 bool WaitFor(int fd, short events, long long timeoutMs) {
@@ -48,6 +50,23 @@ bool ConnectOne(const addrinfo& address, long long until, int& fd) {
     return false;
 }
 
+// Like recv: bytes read, 0 at the end, -1 on failure, -2 when nothing has arrived yet.
+long Receive(TcpStream& stream, char* buffer, size_t room) {
+    if (stream.tls != nullptr) return TlsReceive(stream, buffer, room);
+    ssize_t n;
+    do n = recv(stream.fd, buffer, room, 0);
+    while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return -2;
+    return n < 0 ? -1 : static_cast<long>(n);
+}
+
+long SendSome(TcpStream& stream, const char* bytes, size_t size) {
+    if (stream.tls != nullptr) return TlsSend(stream, bytes, size);
+    ssize_t n = send(stream.fd, bytes, size, MSG_NOSIGNAL);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return -2;
+    return n < 0 ? -1 : static_cast<long>(n);
+}
+
 // Reads what has arrived, waiting for it within the budget; marks the end on close, failure or time-out.
 void Fill(TcpStream& stream) {
     if (stream.ended) return;
@@ -60,28 +79,31 @@ void Fill(TcpStream& stream) {
         stream.capped = true;
         return;
     }
-    if (!WaitFor(stream.fd, POLLIN, WaitBudget(stream))) {
+    // Bytes TLS has already decrypted are not on the socket any more: no wait for them.
+    if (!TlsPending(stream) && !TcpWait(stream, false)) {
         stream.ended = true;
         stream.timedOut = true;
         return;
     }
     char buffer[4096];
     size_t room = static_cast<size_t>(std::min<long long>(sizeof buffer, stream.maxBytes - stream.received));
-    ssize_t n;
-    do n = recv(stream.fd, buffer, room, 0);
-    while (n < 0 && errno == EINTR);
+    long n = Receive(stream, buffer, room);
     if (n > 0) {
         stream.pending.append(buffer, static_cast<size_t>(n));
         stream.received += n;
-    } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+    } else if (n != -2) {
         stream.ended = true;
     }
 }
 
 } // namespace
 
+bool TcpWait(const TcpStream& stream, bool write) {
+    return WaitFor(stream.fd, write ? POLLOUT : POLLIN, WaitBudget(stream));
+}
+
 bool TcpConnect(TcpStream& stream, const std::string& host, int port, int connectTimeoutMs, int readTimeoutMs,
-                int totalTimeoutMs, long long maxBytes) {
+                int totalTimeoutMs, long long maxBytes, bool secure) {
     TcpClose(stream);
     stream = TcpStream{};
     stream.readTimeoutMs = std::max(0, readTimeoutMs);
@@ -99,6 +121,10 @@ bool TcpConnect(TcpStream& stream, const std::string& host, int port, int connec
     for (addrinfo* a = found; a != nullptr && !connected && SteadyMs() < until; a = a->ai_next)
         connected = ConnectOne(*a, until, stream.fd);
     freeaddrinfo(found);
+    if (connected && secure && !TlsHandshake(stream, host)) {
+        TcpClose(stream);
+        return false;
+    }
     return connected;
 }
 
@@ -106,13 +132,13 @@ bool TcpSend(TcpStream& stream, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         if (stream.fd < 0) return false;
-        ssize_t n = send(stream.fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        long n = SendSome(stream, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!WaitFor(stream.fd, POLLOUT, WaitBudget(stream))) return false;
+        } else if (n == -2) {
+            // TLS may need to read before it can write again.
+            const bool write = stream.tls == nullptr || TlsWantsWrite(stream);
+            if (!TcpWait(stream, write)) return false;
         } else {
             return false;
         }
@@ -141,6 +167,7 @@ std::string TcpReadLine(TcpStream& stream) {
 }
 
 void TcpClose(TcpStream& stream) {
+    TlsEnd(stream);
     if (stream.fd >= 0) close(stream.fd);
     stream.fd = -1;
     stream.ended = true;

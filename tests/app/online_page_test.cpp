@@ -250,6 +250,75 @@ TEST_F(OnlinePage, ALoginFillsTheMessageOfTheDayAndFetchesTheTable) {
                                                "GET /tallix/scores.php?W"}));
 }
 
+// The first frame that drew `text`, or -1.
+int FirstFrameWith(const std::vector<std::vector<std::string>>& frames, const std::string& text) {
+    for (size_t f = 0; f < frames.size(); f++)
+        if (std::find(frames[f].begin(), frames[f].end(), text) != frames[f].end())
+            return static_cast<int>(f);
+    return -1;
+}
+
+// A server that accepts and never answers: the frame of the click says that it connects, the next one
+// waits out the action's deadline (shortened here) and then says that the server was not reached,
+// never that the password was wrong, and the title screen runs on to the end of its script. The click
+// logs in once.
+TEST_F(OnlinePage, AServerThatNeverAnswersIsSaidWithinTheDeadline) {
+    HttpActionBudgetMs = 300;
+    Listener silent;
+    ScoreServerHost = "127.0.0.1:" + std::to_string(silent.port);
+    // Still held as the login frame starts, released while it waits: one login, not a second.
+    ClickLogin(36, 38);
+    RunOnPageUntil(50);
+    const auto frames = TextsByFrame();
+    const int connecting = FirstFrameWith(frames, "Connecting to " + ScoreServerHost + "...");
+    const int problem = FirstFrameWith(frames, "Could not reach " + ScoreServerHost);
+    ASSERT_GE(connecting, 0);
+    EXPECT_EQ(problem, connecting + 1);
+    EXPECT_EQ(FirstFrameWith(frames, "within 300 ms"), problem);
+    EXPECT_EQ(FindTextDraw("within 300 ms")->r, 255);
+    EXPECT_FALSE(TextDrawn("WRONG PASSWORD"));
+    EXPECT_EQ(LoggedIn, 0);
+    EXPECT_EQ(HttpOpenCount, 1);
+    EXPECT_GE(frames.size(), 50u) << "the title screen ran on";
+}
+
+// The server's answer to the upload of a refresh is shown under the table: refused in red, saved in
+// green.
+TEST_F(OnlinePage, TheServersAnswerToAnUploadIsShown) {
+    struct Case {
+        const char* answer;
+        int green;
+    };
+    const Case cases[] = {{"HTTP/1.0 400 Bad Request\r\n\r\nScore Refused: level out of range", 90},
+                          {"HTTP/1.0 200 OK\r\n\r\nScore Saved", 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const std::string answer = c.answer;
+        LoopbackServer server([&answer](const std::string& request) {
+            const std::string line = RequestLine(request);
+            if (line.find("/tallix/login.php") != std::string::npos) return Reply("Welcome!|Hi");
+            if (line.find("/tallix/scores.php") != std::string::npos) return answer;
+            return Reply("");
+        });
+        ScoreServerHost = server.host();
+        InitializeOnlinePage();
+        InitializeTitleScreen();
+        OnlinePageOffered = 1;
+        ClearDrawLog();
+        ReleaseKey(KeyEscape, AtOnce()); // still held from the last case
+        ScoreList.assign(1, ScoreRecord(500, 1000));
+        run.StartFrames();
+        ClickLogin(36, 37);
+        RunOnPageUntil(45);
+        const std::string body = answer.substr(answer.find("\r\n\r\n") + 4);
+        const DrawRecord* shown = FindTextDraw(body);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->g, c.green);
+        EXPECT_EQ(shown->y, ScreenH - 90);
+        EXPECT_EQ(UploadReply, body);
+    }
+}
+
 // The page is dormant in this program: keys 2 and F2 and a click on the label's place do nothing, and
 // no socket is ever opened.
 TEST(OnlinePageDormant, NoLabelNoPageNoSocket) {

@@ -3,9 +3,11 @@
 #include <filesystem>
 
 #include "app/setup_file.h"
+#include "app/title_screen.h"
 #include "base/debug_log.h"
 #include "base/state.h"
 #include "input/controls.h"
+#include "online/score_protocol.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -25,9 +27,14 @@ class SetupFile : public testing::Test {
         SetDefaultSettings();
         SetDefaultBindings();
         AudioDriverNames = {"pulseaudio", "alsa"};
+        ScoreServerHost.clear();
         OpenLog();
     }
-    void TearDown() override { CloseLog(); }
+    void TearDown() override {
+        CloseLog();
+        ScoreServerHost.clear();
+        InitializeTitleScreen();
+    }
 
     void Load(const std::string& setupText) {
         WriteBytes("Setup.ini", setupText);
@@ -147,7 +154,38 @@ TEST_F(SetupFile, WritesTheFixedLayout) {
               "[Audio]\r\nMaster = 50\r\nSound = 50\r\nMusic = 50\r\nAudioDriver = pulseaudio\r\n"
               "; AudioDriver = pulseaudio\r\n; AudioDriver = alsa\r\n\r\n"
               "[Controls]\r\nKey=0,38\r\nKey=3,37\r\nKey=5,39\r\nKey=8,40\r\nKey=10,90\r\nKey=11,88\r\n"
-              "Key=12,67\r\nKey=13,86\r\n");
+              "Key=12,67\r\nKey=13,86\r\n\r\n"
+              "[Online]\r\n; ScoreServer: the score server of the title's online page, host[:port] or "
+              "https://host[:port]; empty keeps the game offline\r\nScoreServer =\r\n");
+}
+
+// A named score server turns the online page on; an empty or missing line keeps the game offline.
+// The name is written back as read.
+TEST_F(SetupFile, ScoreServerLineTurnsTheOnlinePageOn) {
+    struct Case {
+        std::string text, host;
+        int offered;
+    };
+    const Case cases[] = {
+        {"[Online]\nScoreServer = scores.example.org:8080", "scores.example.org:8080", 1},
+        {"scoreserver=https://scores.example.org", "https://scores.example.org", 1},
+        {"ScoreServer =", "", 0},
+        {"; ScoreServer = localhost", "", 0},
+        {"Width=640", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScoreServerHost.clear();
+        InitializeTitleScreen();
+        Load(c.text);
+        EXPECT_EQ(ScoreServerHost, c.host);
+        EXPECT_EQ(OnlinePageOffered, c.offered);
+        ChangeDir("291");
+        SaveSetup();
+        ChangeDir("..");
+        const std::vector<std::string> lines = *ReadTextLines("Setup.ini");
+        EXPECT_EQ(lines.back(), c.host.empty() ? "ScoreServer =" : "ScoreServer = " + c.host);
+    }
 }
 
 TEST_F(SetupFile, RoundTripsEverySetting) {

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -138,6 +139,105 @@ TEST_F(HttpClient, EndlessResponseIsCapped) {
     EXPECT_TRUE(http.sock.capped);
     http.Close();
     flood.join();
+}
+
+// A server that answers a byte at a time, a tenth of a second apart, for ever: no single wait of the
+// client's runs out, only a deadline on the whole can end the exchange.
+class TricklingServer {
+  public:
+    TricklingServer()
+        : thread_([this] {
+              int client = accept(listener_.fd, nullptr, nullptr);
+              if (client < 0) return;
+              test::ReadRequest(client);
+              while (!stop_ && send(client, "H", 1, MSG_NOSIGNAL) == 1)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              close(client);
+          }) {}
+    ~TricklingServer() {
+        stop_ = true;
+        shutdown(listener_.fd, SHUT_RDWR); // an accept still waiting returns
+        thread_.join();
+    }
+    TricklingServer(const TricklingServer&) = delete;
+    TricklingServer& operator=(const TricklingServer&) = delete;
+    std::string host() const { return "127.0.0.1:" + std::to_string(listener_.port); }
+
+  private:
+    Listener listener_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Two requests of one action against a server that never answers, one that trickles and one that is
+// not there: together they end within the action's budget (far below one exchange's own limits), a
+// request after the deadline opens no connection, and every miss is counted.
+TEST_F(HttpClient, AnActionsRequestsShareOneDeadline) {
+    HttpActionBudgetMs = 300;
+    struct Case {
+        const char* what;
+        int connections;
+    };
+    const Case cases[] = {{"silent", 1}, {"trickling", 1}, {"absent", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpOpenCount = 0;
+        Listener silent;
+        TricklingServer trickling;
+        int port;
+        {
+            Listener closed;
+            port = closed.port;
+        }
+        const std::string what = c.what;
+        const std::string host = what == "silent"      ? "127.0.0.1:" + std::to_string(silent.port)
+                                 : what == "trickling" ? trickling.host()
+                                                       : "127.0.0.1:" + std::to_string(port);
+        const auto start = std::chrono::steady_clock::now();
+        StartHttpAction();
+        for (int request = 0; request < 2; request++) {
+            Thttp http;
+            if (http.Open(host, 0) == 1) {
+                EXPECT_EQ(http.Get("x"), "");
+            }
+        }
+        EndHttpAction();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4))
+            << "one exchange alone may take 15 s";
+        EXPECT_EQ(HttpOpenCount, c.connections);
+        EXPECT_EQ(HttpActionMissed, 2);
+        EXPECT_EQ(HttpRefusal, "");
+        EXPECT_EQ(HttpActionDeadline, 0);
+    }
+}
+
+// "https://" speaks TLS: a plain HTTP server never completes the handshake, so the request is never
+// sent in the clear; the failure is a refusal, and the port is the one named.
+TEST_F(HttpClient, HttpsToAPlainServerSendsNoRequest) {
+    HttpActionBudgetMs = 2000;
+    Listener plain;
+    std::string received;
+    std::thread server([&] {
+        int client = accept(plain.fd, nullptr, nullptr);
+        if (client < 0) return;
+        char buffer[4096];
+        ssize_t n = recv(client, buffer, sizeof buffer, 0);
+        if (n > 0) received.assign(buffer, static_cast<size_t>(n));
+        const std::string answer = "HTTP/1.0 200 OK\r\n\r\nplain\r\n";
+        send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+        close(client);
+    });
+    StartHttpAction();
+    Thttp http;
+    EXPECT_EQ(http.Open("https://127.0.0.1:" + std::to_string(plain.port), 0), 0);
+    EXPECT_EQ(http.Get("secret"), "");
+    EndHttpAction();
+    server.join();
+    EXPECT_EQ(HttpOpenCount, 1);
+    EXPECT_NE(HttpRefusal.find("TLS failed"), std::string::npos) << HttpRefusal;
+    EXPECT_FALSE(received.empty()) << "the handshake began";
+    EXPECT_EQ(received.find("secret"), std::string::npos);
+    EXPECT_EQ(received.find("GET"), std::string::npos);
 }
 
 TEST(HttpUrl, EncodeAndDecode) {
