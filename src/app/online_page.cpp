@@ -24,6 +24,7 @@ int LoginFailed;
 int RefreshState;
 int LastFocus;
 int LoginAsked;
+int LoginPressTried;
 int ConnectingShown;
 std::string OnlineProblem;
 
@@ -33,6 +34,7 @@ void InitializeOnlinePage() {
     RefreshState = 0;
     LastFocus = 0;
     LoginAsked = 0;
+    LoginPressTried = 0;
     ConnectingShown = 0;
     OnlineProblem.clear();
 }
@@ -183,9 +185,9 @@ void RunLogin() {
 }
 
 // The Login button: a frame with it held down says that it connects, and the frame after one that
-// showed it logs in (the window waits for the server meanwhile), again and again while it is held, until one
-// succeeds. The frame that logged in does not ask again: the button's state it read is from before the wait,
-// and a click released meanwhile would log in a second time.
+// showed it logs in (the window waits for the server meanwhile). One press makes one attempt: the server
+// makes an account wait longer after each wrong password, so a button held down over a mistyped
+// password, trying again every frame, would lock its player out for minutes.
 void LoginButton(int x) {
     const bool justTried = LoginAsked == 1 && ConnectingShown == 1;
     if (justTried) {
@@ -200,7 +202,11 @@ void LoginButton(int x) {
     if (over) SetCol(0, 255, 255);
     UseFont(1, 3);
     DrawTxt(x + 70, y, "Login", 0, 0);
-    if (over && MouseDown(1) && !justTried) LoginAsked = 1;
+    if (!MouseDown(1)) LoginPressTried = 0;
+    if (over && MouseDown(1) && LoginPressTried == 0) {
+        LoginAsked = 1;
+        LoginPressTried = 1;
+    }
 }
 
 // Enter leaves a field, Tab, Down and Up move between the two. Every one of these hits is taken here,

@@ -22,6 +22,7 @@ extern int LoginFailed;           // 1 after a login attempt that did not succee
 extern int RefreshState;          // 0 idle, 1 drop rows, 2 download, 3 wait for the button's release
 extern int LastFocus;             // LoginFocus as seen in the previous frame
 extern int LoginAsked;            // 1: Login was clicked; the login runs once ConnectingShown
+extern int LoginPressTried;       // 1: this press of Login has had its attempt; the next waits for a release
 extern int ConnectingShown;       // 1: a frame shown said that it connects; the next one may wait
 extern std::string OnlineProblem; // what kept the last action from the server; "" when nothing did
 void InitializeOnlinePage();

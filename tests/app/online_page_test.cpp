@@ -207,6 +207,20 @@ TEST_F(OnlinePage, AFailedLoginShowsWhy) {
     }
 }
 
+// One press of Login makes one attempt, however long it is held: the server makes an account wait
+// longer after every wrong password. A second press tries again.
+TEST_F(OnlinePage, AHeldLoginTriesOncePerPress) {
+    LoopbackServer server([](const std::string&) { return Reply("WRONG PASSWORD"); });
+    ScoreServerHost = server.host();
+    LoginName = "flonder";
+    LoginPassword = "secret";
+    ClickLogin(36, 50);
+    ClickLogin(55, 57);
+    RunOnPageUntil(62);
+    EXPECT_EQ(LoginFailed, 1);
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
 // A login against the server thread: the message of the day, the table fetched at once with one
 // upload of the best local score, drawn as the online table; a refresh fetches it again.
 TEST_F(OnlinePage, ALoginFillsTheMessageOfTheDayAndFetchesTheTable) {
