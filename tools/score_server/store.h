@@ -15,7 +15,6 @@
 // ones (opening one when none is idle) and is one transaction. Every call that fails says why in
 // `error` and leaves the store usable.
 
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -45,7 +44,6 @@ struct Store {
     // in one transaction, so that many uploads share one sync of the disk; the others wait for it.
     // SQLite takes one writer; PostgreSQL commits several transactions side by side.
     std::mutex saveMutex;
-    std::condition_variable saved;
     std::vector<PendingSave*> queuedSaves;
     int writing = 0;
 };
