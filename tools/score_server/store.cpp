@@ -41,7 +41,8 @@ bool SaveBest(Store& store, int week, const std::string& account, const Scores& 
     mine.key = std::to_string(week) + "/" + std::to_string(TableIdOf(row)) + "/" + account;
     std::unique_lock lock(store.saveMutex);
     store.queuedSaves.push_back(&mine);
-    const int writers = store.kind == StoreKind::Postgres ? 4 : 1;
+    // PostgreSQL: one batch fills while another commits; more at once only make the batches smaller.
+    const int writers = store.kind == StoreKind::Postgres ? 2 : 1;
     while (!mine.done) {
         if (store.writing >= writers || store.queuedSaves.empty()) {
             mine.wake.wait(lock);

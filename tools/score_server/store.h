@@ -42,7 +42,7 @@ struct Store {
     std::vector<pg_conn*> idlePostgres;
     // Uploads waiting to be written. The first to find a writer's place free writes every one queued
     // in one transaction, so that many uploads share one sync of the disk; the others wait for it.
-    // SQLite takes one writer; PostgreSQL commits several transactions side by side.
+    // SQLite takes one writer; PostgreSQL two, side by side.
     std::mutex saveMutex;
     std::vector<PendingSave*> queuedSaves;
     int writing = 0;
