@@ -33,6 +33,7 @@ cleanup() {
 trap cleanup EXIT
 out=$build/bench-server-output.txt
 : >"$out"
+load_before=$(cut -d' ' -f1-3 /proc/loadavg) # the machine may be shared: its load is part of the figures
 
 echo "score_server on SQLite" >&2
 "$bench" "$server" "$nginx" sqlite >>"$out" 2>&1
@@ -78,7 +79,7 @@ alone() {
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 echo
 echo "score_server benchmarks, $(date '+%Y-%m-%d %H:%M'), commit $(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo unknown)"
-echo "Machine: ${cpu:-unknown CPU}, $(nproc) cores; load before the run $(cut -d' ' -f1-3 /proc/loadavg); table body $(fig sqlite.table_bytes) bytes"
+echo "Machine: ${cpu:-unknown CPU}, $(nproc) cores; load before the run $load_before, after it $(cut -d' ' -f1-3 /proc/loadavg); table body $(fig sqlite.table_bytes) bytes"
 echo "rps = requests a second, p99 in ms; nginx serves a static file of the same size; ratio = ours / nginx"
 echo
 printf '%-34s | %-38s | %-38s\n' "" "SQLite" "PostgreSQL"
