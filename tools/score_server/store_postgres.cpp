@@ -1,6 +1,6 @@
-// The store in PostgreSQL, for several server processes on one database: every statement is one
-// transaction, the upsert settles two uploads of one account that race each other, and a commit is
-// acknowledged only when PostgreSQL has made it durable.
+// The store in PostgreSQL, for several server processes on one database: every call is one
+// transaction (a batch of uploads included), the upsert settles two uploads of one account that race
+// each other, and a commit is acknowledged only when PostgreSQL has made it durable.
 
 #include <libpq-fe.h>
 
