@@ -47,13 +47,17 @@ PGconn* Connect(const std::string& url, std::string& error) {
     return db;
 }
 
-// The statements the server runs all the time, parsed and planned once per connection instead of on
-// every call: an upload costs the database one execution, not a parse, a plan and an execution.
-const char* const Prepared[] = {sql::FindHash, sql::AddAccount, sql::SaveBest, sql::BestRows};
+// The writes, parsed and planned once per connection instead of on every call: an upload costs the
+// database one execution, not a parse, a plan and an execution. Their plans have nothing to choose
+// (a row goes in, or the key's own index finds the one it replaces). The reads are planned on every
+// call with the values at hand: a prepared plan, once PostgreSQL settles on a generic one, is kept
+// until the table's statistics change, and one made while the table was small may scan the whole
+// table after a million rows came in.
+const char* const Prepared[] = {sql::AddAccount, sql::SaveBest};
 
 // The name a statement is prepared under on every connection, or nullptr for one run as it comes.
 const char* PreparedName(const char* sql) {
-    static const char* const names[] = {"find_hash", "add_account", "save_best", "best_rows"};
+    static const char* const names[] = {"add_account", "save_best"};
     for (size_t i = 0; i < std::size(Prepared); i++)
         if (sql == Prepared[i]) return names[i];
     return nullptr;
