@@ -33,9 +33,20 @@ cleanup() {
 trap cleanup EXIT
 out=$build/bench-server-output.txt
 : >"$out"
+load_before=$(cut -d' ' -f1-3 /proc/loadavg) # the machine may be shared: its load is part of the figures
 
 echo "score_server on SQLite" >&2
 "$bench" "$server" "$nginx" sqlite >>"$out" 2>&1
+
+# A cluster that has run for a while writes its log into old segment files it renamed for reuse; a new
+# one must first fill each 16 MiB segment with zeros and sync it, and every commit waits meanwhile
+# (tens of milliseconds). Six segments made and recycled before the run stand for that: durability
+# settings stay PostgreSQL's defaults (fsync, synchronous_commit and full_page_writes on).
+warm_wal() {
+  local args=(-X -q "$1" -c "CREATE TABLE warm (n integer)") i
+  for i in 1 2 3 4 5 6; do args+=(-c "INSERT INTO warm VALUES ($i)" -c "SELECT pg_switch_wal()"); done
+  psql "${args[@]}" -c "DROP TABLE warm" -c "CHECKPOINT" >/dev/null 2>>"$out"
+}
 
 echo "score_server on PostgreSQL" >&2
 mkdir -p "$work/pg"
@@ -44,7 +55,8 @@ port=$((20000 + RANDOM % 20000))
 if as_owner "$pg_bin/initdb" -D "$work/pg/data" -A trust -U postgres -N >>"$out" 2>&1 &&
    as_owner "$pg_bin/pg_ctl" -D "$work/pg/data" -l "$work/pg/server.log" -w \
      -o "-p $port -k $work/pg -c listen_addresses=127.0.0.1 -c max_connections=200" start >>"$out" 2>&1 &&
-   as_owner "$pg_bin/createdb" -h "$work/pg" -p "$port" -U postgres scores >>"$out" 2>&1; then
+   as_owner "$pg_bin/createdb" -h "$work/pg" -p "$port" -U postgres scores >>"$out" 2>&1 &&
+   warm_wal "postgresql://postgres@127.0.0.1:$port/postgres"; then
   "$bench" "$server" "$nginx" postgresql "postgresql://postgres@127.0.0.1:$port/scores" >>"$out" 2>&1
 else
   echo "   PostgreSQL did not start: see $out" >&2
@@ -78,7 +90,7 @@ alone() {
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 echo
 echo "score_server benchmarks, $(date '+%Y-%m-%d %H:%M'), commit $(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo unknown)"
-echo "Machine: ${cpu:-unknown CPU}, $(nproc) cores; load before the run $(cut -d' ' -f1-3 /proc/loadavg); table body $(fig sqlite.table_bytes) bytes"
+echo "Machine: ${cpu:-unknown CPU}, $(nproc) cores; load before the run $load_before, after it $(cut -d' ' -f1-3 /proc/loadavg); table body $(fig sqlite.table_bytes) bytes"
 echo "rps = requests a second, p99 in ms; nginx serves a static file of the same size; ratio = ours / nginx"
 echo
 printf '%-34s | %-38s | %-38s\n' "" "SQLite" "PostgreSQL"

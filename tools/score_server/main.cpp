@@ -49,8 +49,10 @@ constexpr int HashThreads = 2;              // at most two 64 MiB hashes at a ti
 constexpr size_t HashQueue = 6;
 constexpr int HashNiceness = 10;
 // Writer threads mostly wait: while one batch is written the others queue their uploads for the
-// next, so the batches (one sync of the disk each) grow with the load.
-constexpr int WriteThreads = 16;
+// next, so the batches (one sync of the disk each) grow with the load. Each upload holds a thread
+// until its batch is durable, so their number bounds the uploads in flight: with too few, uploads
+// queue for a thread while a commit waits on the disk, and a batch cannot grow.
+constexpr int WriteThreads = 64;
 constexpr size_t WriteQueue = 4096;
 constexpr unsigned MaxConnections = 2000; // all addresses together; the file limit is raised to fit
 constexpr unsigned IdleSeconds = 10;      // a connection silent this long is closed

@@ -211,14 +211,16 @@ Reply CheckPassword(Service& service, const Payload& p, const std::string& addre
                     Finish finish) {
     if (const int wait = SecondsToWait(service.limits, p.name, address); wait > 0)
         return Text(429, "Too many wrong passwords: wait " + std::to_string(wait) + " s");
+    // Accounts are never removed and their passwords never change, so a pair once verified holds for
+    // good: no round trip to the database on a serving thread for a player's later uploads.
+    if (IsVerified(service.verified, p.name, p.password)) {
+        CountSuccess(service.limits, p.name);
+        return finish(Check::Correct, "");
+    }
     std::string hash, error;
     const Found known = FindHash(service.store, p.name, hash, error);
     if (known == Found::Failed) return finish(Check::Failed, error);
     if (known == Found::No && !registerNew) return finish(Check::Wrong, "");
-    if (known == Found::Yes && IsVerified(service.verified, p.name, p.password)) {
-        CountSuccess(service.limits, p.name);
-        return finish(Check::Correct, "");
-    }
     Reply later;
     later.slow = [&service, p, address, known, hash, registerNew, finish] {
         return VerifyOrRegister(service, p, address, known == Found::Yes, hash, registerNew, finish);

@@ -41,10 +41,11 @@ bool SaveBest(Store& store, int week, const std::string& account, const Scores& 
     mine.key = std::to_string(week) + "/" + std::to_string(TableIdOf(row)) + "/" + account;
     std::unique_lock lock(store.saveMutex);
     store.queuedSaves.push_back(&mine);
-    const int writers = store.kind == StoreKind::Postgres ? 4 : 1;
+    // PostgreSQL: one batch fills while another commits; more at once only make the batches smaller.
+    const int writers = store.kind == StoreKind::Postgres ? 2 : 1;
     while (!mine.done) {
         if (store.writing >= writers || store.queuedSaves.empty()) {
-            store.saved.wait(lock);
+            mine.wake.wait(lock);
             continue;
         }
         store.writing++;
@@ -59,9 +60,14 @@ bool SaveBest(Store& store, int week, const std::string& account, const Scores& 
         else
             SqliteSaveBatch(store, batch);
         lock.lock();
-        for (PendingSave* save : batch) save->done = true;
+        // Only the threads with something to do wake: the batch's own, and the first one queued when a
+        // writer's place is free for it, not every thread waiting.
+        for (PendingSave* save : batch) {
+            save->done = true;
+            save->wake.notify_one();
+        }
         store.writing--;
-        store.saved.notify_all();
+        if (!store.queuedSaves.empty()) store.queuedSaves.front()->wake.notify_one();
     }
     error = mine.error;
     return mine.ok;

@@ -15,7 +15,6 @@
 // ones (opening one when none is idle) and is one transaction. Every call that fails says why in
 // `error` and leaves the store usable.
 
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -43,9 +42,8 @@ struct Store {
     std::vector<pg_conn*> idlePostgres;
     // Uploads waiting to be written. The first to find a writer's place free writes every one queued
     // in one transaction, so that many uploads share one sync of the disk; the others wait for it.
-    // SQLite takes one writer; PostgreSQL commits several transactions side by side.
+    // SQLite takes one writer; PostgreSQL two, side by side.
     std::mutex saveMutex;
-    std::condition_variable saved;
     std::vector<PendingSave*> queuedSaves;
     int writing = 0;
 };

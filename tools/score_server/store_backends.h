@@ -1,6 +1,7 @@
 #pragma once
 // The two databases behind store.h, one set of functions each; store.cpp picks by the store's kind.
 
+#include <condition_variable>
 #include <mutex>
 #include <variant>
 #include <vector>
@@ -53,8 +54,9 @@ using Param = std::variant<long long, std::string>;
 // One upload waiting to be written, and what became of it. A batch is one transaction: it is written
 // whole or not at all, and every upload in it gets the same outcome.
 struct PendingSave {
-    std::vector<Param> values; // sql::SaveBest's
-    std::string key;           // week, table and account: batches take their rows in this order
+    std::vector<Param> values;    // sql::SaveBest's
+    std::string key;              // week, table and account: batches take their rows in this order
+    std::condition_variable wake; // under the store's saveMutex: done, or a writer's place is free
     bool done = false;
     bool ok = false;
     std::string error;

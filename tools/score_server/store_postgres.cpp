@@ -1,10 +1,11 @@
-// The store in PostgreSQL, for several server processes on one database: every statement is one
-// transaction, the upsert settles two uploads of one account that race each other, and a commit is
-// acknowledged only when PostgreSQL has made it durable.
+// The store in PostgreSQL, for several server processes on one database: every call is one
+// transaction (a batch of uploads included), the upsert settles two uploads of one account that race
+// each other, and a commit is acknowledged only when PostgreSQL has made it durable.
 
 #include <libpq-fe.h>
 
 #include <functional>
+#include <iterator>
 
 #include "store_backends.h"
 
@@ -24,7 +25,8 @@ std::string Problem(PGconn* db, const PGresult* result) {
     return "PostgreSQL: " + text;
 }
 
-PGconn* OpenConnection(const std::string& url, std::string& error) {
+// A connection with our settings, its statements not yet prepared (they need the tables).
+PGconn* Connect(const std::string& url, std::string& error) {
     PGconn* db = PQconnectdb(url.c_str());
     if (db == nullptr || PQstatus(db) != CONNECTION_OK) {
         error = Problem(db, nullptr);
@@ -45,6 +47,42 @@ PGconn* OpenConnection(const std::string& url, std::string& error) {
     return db;
 }
 
+// The writes, parsed and planned once per connection instead of on every call: an upload costs the
+// database one execution, not a parse, a plan and an execution. Their plans have nothing to choose
+// (a row goes in, or the key's own index finds the one it replaces). The reads are planned on every
+// call with the values at hand: a prepared plan, once PostgreSQL settles on a generic one, is kept
+// until the table's statistics change, and one made while the table was small may scan the whole
+// table after a million rows came in.
+const char* const Prepared[] = {sql::AddAccount, sql::SaveBest};
+
+// The name a statement is prepared under on every connection, or nullptr for one run as it comes.
+const char* PreparedName(const char* sql) {
+    static const char* const names[] = {"add_account", "save_best"};
+    for (size_t i = 0; i < std::size(Prepared); i++)
+        if (sql == Prepared[i]) return names[i];
+    return nullptr;
+}
+
+bool Prepare(PGconn* db, std::string& error) {
+    for (const char* sql : Prepared) {
+        PGresult* result = PQprepare(db, PreparedName(sql), sql, 0, nullptr);
+        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+        if (!ok) error = Problem(db, result);
+        PQclear(result);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+PGconn* OpenConnection(const std::string& url, std::string& error) {
+    PGconn* db = Connect(url, error);
+    if (db != nullptr && !Prepare(db, error)) {
+        PQfinish(db);
+        return nullptr;
+    }
+    return db;
+}
+
 PGconn* TakeConnection(Store& store, std::string& error) {
     PGconn* db = TakeIdle(store, store.idlePostgres);
     return db != nullptr ? db : OpenConnection(store.location, error);
@@ -59,17 +97,31 @@ void GiveBack(Store& store, PGconn* db) {
     PQfinish(db);
 }
 
-// Runs one statement with its parameters as text, handing each result row to onRow.
-bool Run(PGconn* db, const std::string& sql, const std::vector<Param>& params,
-         const std::function<void(const PGresult*, int)>& onRow, std::string& error, int* changed = nullptr) {
+// A statement's parameters as the texts libpq sends.
+std::vector<std::string> ParamTexts(const std::vector<Param>& params) {
     std::vector<std::string> texts;
     for (const Param& p : params)
         texts.push_back(std::holds_alternative<long long>(p) ? std::to_string(std::get<long long>(p))
                                                              : std::get<std::string>(p));
-    std::vector<const char*> values;
-    for (const std::string& t : texts) values.push_back(t.c_str());
-    PGresult* result = PQexecParams(db, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                                    nullptr, nullptr, 0);
+    return texts;
+}
+
+std::vector<const char*> Pointers(const std::vector<std::string>& texts) {
+    std::vector<const char*> pointers;
+    for (const std::string& t : texts) pointers.push_back(t.c_str());
+    return pointers;
+}
+
+// Runs one statement with its parameters as text, handing each result row to onRow.
+bool Run(PGconn* db, const char* sql, const std::vector<Param>& params,
+         const std::function<void(const PGresult*, int)>& onRow, std::string& error, int* changed = nullptr) {
+    const std::vector<std::string> texts = ParamTexts(params);
+    const std::vector<const char*> values = Pointers(texts);
+    const int count = static_cast<int>(values.size());
+    const char* name = PreparedName(sql);
+    PGresult* result = name != nullptr
+                           ? PQexecPrepared(db, name, count, values.data(), nullptr, nullptr, 0)
+                           : PQexecParams(db, sql, count, nullptr, values.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(result);
     const bool ok = status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
     if (!ok)
@@ -109,7 +161,11 @@ bool MakeSchema(PGconn* db, std::string& error) {
 } // namespace
 
 bool OpenPostgres(Store& store, std::string& error) {
-    return WithConnection(store, error, [&](PGconn* db) { return MakeSchema(db, error); });
+    PGconn* db = Connect(store.location, error);
+    if (db == nullptr) return false;
+    const bool ok = MakeSchema(db, error) && Prepare(db, error);
+    GiveBack(store, db);
+    return ok;
 }
 
 void ClosePostgres(Store& store) {
@@ -138,25 +194,20 @@ Found PostgresAddAccount(Store& store, const std::string& name, const std::strin
 
 namespace {
 
-// Every statement of a batch sent at once in libpq's pipeline mode, then every result read: one round
-// trip for the whole transaction instead of one per row. A statement that fails aborts the rest and
-// leaves the transaction failed, so the connection is closed rather than kept.
+// Every upsert of a batch sent at once in libpq's pipeline mode, then every result read: one round
+// trip for the whole batch instead of one per row. The statements up to the pipeline's sync point are
+// one transaction of their own, committed there (and made durable before the sync is answered), or
+// rolled back whole when one fails: no BEGIN and COMMIT to parse and run, and the connection is idle
+// again after a failure.
 bool SendBatch(PGconn* db, const std::vector<PendingSave*>& batch, std::string& error) {
-    std::vector<std::vector<std::string>> texts;
-    bool sent = PQenterPipelineMode(db) == 1 &&
-                PQsendQueryParams(db, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    bool sent = PQenterPipelineMode(db) == 1;
     for (size_t i = 0; i < batch.size() && sent; i++) {
-        std::vector<std::string> values;
-        for (const Param& p : batch[i]->values)
-            values.push_back(std::holds_alternative<long long>(p) ? std::to_string(std::get<long long>(p))
-                                                                  : std::get<std::string>(p));
-        std::vector<const char*> pointers;
-        for (const std::string& v : values) pointers.push_back(v.c_str());
-        sent = PQsendQueryParams(db, sql::SaveBest, static_cast<int>(pointers.size()), nullptr,
-                                 pointers.data(), nullptr, nullptr, 0) == 1;
+        const std::vector<std::string> texts = ParamTexts(batch[i]->values);
+        const std::vector<const char*> values = Pointers(texts);
+        sent = PQsendQueryPrepared(db, PreparedName(sql::SaveBest), static_cast<int>(values.size()),
+                                   values.data(), nullptr, nullptr, 0) == 1;
     }
-    sent = sent && PQsendQueryParams(db, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
-           PQpipelineSync(db) == 1;
+    sent = sent && PQpipelineSync(db) == 1;
     if (!sent) error = Problem(db, nullptr);
     return sent;
 }
@@ -187,7 +238,7 @@ bool ReadBatchResults(PGconn* db, size_t statements, std::string& error) {
 void PostgresSaveBatch(Store& store, const std::vector<PendingSave*>& batch) {
     std::string error;
     const bool ok = WithConnection(store, error, [&](PGconn* db) {
-        return SendBatch(db, batch, error) && ReadBatchResults(db, batch.size() + 2, error);
+        return SendBatch(db, batch, error) && ReadBatchResults(db, batch.size(), error);
     });
     for (PendingSave* save : batch) {
         save->ok = ok;
@@ -212,7 +263,7 @@ bool PostgresExplain(Store& store, std::vector<std::string>& plan, std::string& 
             const std::string what = label; // a plain name: lambdas below capture it
             std::vector<Param> params = {291LL, 0LL, what == "table read" ? Param{30LL} : Param{"x"}};
             if (!Run(
-                    db, std::string("EXPLAIN ") + query, params,
+                    db, (std::string("EXPLAIN ") + query).c_str(), params,
                     [&](const PGresult* r, int i) { plan.push_back(what + ": " + Text(r, i, 0)); }, error))
                 return false;
         }
