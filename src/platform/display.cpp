@@ -121,6 +121,10 @@ bool TryOpen(int driverIndex, bool wantsGl, int width, int height, int depth, co
     // The program may have hidden the pointer before the video system was up.
     SDL_ShowCursor(PointerShown() ? SDL_ENABLE : SDL_DISABLE);
     SDL_SetWindowMinimumSize(Render.window, MinWindowSide, MinWindowSide);
+    // The software renderer draws into the window's own pixels, which X shows from shared memory.
+    // Unless told otherwise SDL lays an OpenGL renderer under those pixels, which on a machine without
+    // a graphics card costs the driver's threads a share of every present, and its start-up.
+    if (!wantsGl) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Render.renderer = SDL_CreateRenderer(Render.window, driverIndex, SDL_RENDERER_TARGETTEXTURE);
     if (Render.renderer == nullptr) {
         DestroyDisplayObjects();
