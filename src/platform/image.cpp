@@ -552,7 +552,7 @@ void DrawImagePair(int under, int over, float x, float y, int frame, float overA
     ImageRec* a = Find(under);
     ImageRec* b = Find(over);
     if (renderer == nullptr) return;
-    if (a != nullptr && b != nullptr && PairComposable(*a, *b, frame, before) &&
+    if (ImagePairsComposed() && a != nullptr && b != nullptr && PairComposable(*a, *b, frame, before) &&
         DrawPairPicture(renderer, under, over, x, y, frame))
         return;
     // Any other pair is drawn as its two draws are.

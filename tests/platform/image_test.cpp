@@ -151,13 +151,9 @@ TEST_P(ImagePair, LeavesThePixelsOfItsTwoDraws) {
         DrawBands();
         RecordDraws(true);
         SetScale(c.scale, c.scale);
-        if (paired) {
-            DrawImagePair(plain, smooth, c.x, c.y, c.frame, 0.4f);
-        } else {
-            DrawImage(plain, c.x, c.y, c.frame);
-            SetAlpha(0.4f);
-            DrawImage(smooth, c.x, c.y, c.frame);
-        }
+        ComposeImagePairs(paired);
+        DrawImagePair(plain, smooth, c.x, c.y, c.frame, 0.4f);
+        ComposeImagePairs(true);
         std::string log = DrawLogText();
         RecordDraws(false);
         ResetPen();
