@@ -323,15 +323,17 @@ bool ScaledFrame(SDL_Renderer* renderer, ImageRec& rec, int frame, const SDL_FRe
 // What `over` at alpha overAlpha (0..255, times its own) laid on `under` leaves, as one picture with
 // straight alpha: its cover is what either covers, its colour the mix the two draws leave.
 Uint32 ComposePixel(Uint32 under, Uint32 over, int overAlpha) {
+    if (AlphaOf(under) == 0 && AlphaOf(over) == 0) return 0; // most of the art: nothing either way
     float a = static_cast<float>(AlphaOf(under)) / 255.0f;
     float b = static_cast<float>(AlphaOf(over)) * static_cast<float>(overAlpha) / (255.0f * 255.0f);
     float cover = b + (1 - b) * a;
     if (cover <= 0) return 0;
-    auto mix = [a, b, cover](int u, int o) {
-        return static_cast<int>(
-            std::lround((static_cast<float>(o) * b + (1 - b) * a * static_cast<float>(u)) / cover));
+    float weightUnder = (1 - b) * a / cover, weightOver = b / cover;
+    auto mix = [weightUnder, weightOver](int u, int o) {
+        return static_cast<int>(static_cast<float>(o) * weightOver + static_cast<float>(u) * weightUnder +
+                                0.5f);
     };
-    return Argb(static_cast<int>(std::lround(cover * 255.0f)), mix(RedOf(under), RedOf(over)),
+    return Argb(static_cast<int>(cover * 255.0f + 0.5f), mix(RedOf(under), RedOf(over)),
                 mix(GreenOf(under), GreenOf(over)), mix(BlueOf(under), BlueOf(over)));
 }
 
@@ -410,6 +412,10 @@ float PlacedCorner(float v) {
 bool DrawPairPicture(SDL_Renderer* renderer, int under, int over, float x, float y, int frame) {
     SDL_FPoint centre;
     SDL_FRect whole = CopyRect(*Find(under), AreaPlacement(x, y), centre);
+    // Wholly outside the frame (the title art before it slides in): nothing to make or draw.
+    const float frameW = static_cast<float>(Render.frameW), frameH = static_cast<float>(Render.frameH);
+    if (whole.x >= frameW || whole.y >= frameH || whole.x + whole.w <= -1 || whole.y + whole.h <= -1)
+        return true;
     const PairPicture* pair = FindPairPicture(renderer, under, over, frame, whole, PenColor().a);
     if (pair == nullptr) return false;
     if (pair->texture == nullptr) return true;
