@@ -41,6 +41,9 @@ void CoverScreen(SDL_Window* window) {
     SDL_SetWindowSize(window, bounds.w, bounds.h);
 }
 bool VideoHeld = false; // this module holds a reference on SDL's video subsystem
+// The list of modes keeps a reference of its own until the display closes: the display that opens
+// next then finds the video system (the X server's client) already up instead of starting it again.
+bool ModesHeld = false;
 
 // Without a window system (DISPLAY unset, or pointing at no running server) SDL falls back to its
 // offscreen driver, which "opens" windows that nobody sees. That driver and the dummy one are a
@@ -234,7 +237,8 @@ std::vector<DisplayMode> ListDisplayModes() {
         modes.push_back(DisplayMode{mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8,
                                     mode.refresh_rate});
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (ModesHeld) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ModesHeld = true;
     return modes;
 }
 
@@ -259,7 +263,7 @@ void SelectBackend(int kind) {
 bool OpenDisplay(int width, int height, int depth, int /*refresh*/, const std::string& title) {
     // A display replaced by another keeps the window system's connection in between: an X server
     // whose last client leaves resets, and for a moment refuses the client that comes back.
-    bool replacing = VideoHeld && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    bool replacing = (VideoHeld || ModesHeld) && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     CloseDisplay();
     bool opened = OpenNewDisplay(width, height, depth, title);
     if (replacing) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -271,7 +275,8 @@ void CloseDisplay() {
     FreeAllFonts();
     DestroyDisplayObjects();
     if (VideoHeld) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    VideoHeld = false;
+    if (ModesHeld) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    VideoHeld = ModesHeld = false;
 }
 
 bool DisplayIsOpen() {
