@@ -294,12 +294,15 @@ void DropPairsOf(int image) {
 }
 
 // A pair can be composed when both are drawn the same way: upright, unmirrored, white, the first at
-// full alpha, with alpha blending, from frames of one size and handle.
+// full alpha, with alpha blending, from frames of one size and handle; on the software renderer, whose
+// scaled copies the composed picture matches. (The accelerated renderers place scaled copies at
+// fractional pixels, and their composed picture was found to differ from the two draws: they draw the
+// two.)
 bool PairComposable(const ImageRec& a, const ImageRec& b, int frame, const DrawState& pen) {
-    return frame >= 0 && frame < a.frames && frame < b.frames && a.frameW == b.frameW &&
-           a.frameH == b.frameH && a.handleX == b.handleX && a.handleY == b.handleY && pen.rotation == 0.0f &&
-           pen.scaleX > 0 && pen.scaleY > 0 && pen.r == 255 && pen.g == 255 && pen.b == 255 &&
-           pen.alpha >= 1.0f && pen.blend == BlendAlpha;
+    return Render.rendererName == "software" && frame >= 0 && frame < a.frames && frame < b.frames &&
+           a.frameW == b.frameW && a.frameH == b.frameH && a.handleX == b.handleX && a.handleY == b.handleY &&
+           pen.rotation == 0.0f && pen.scaleX > 0 && pen.scaleY > 0 && pen.r == 255 && pen.g == 255 &&
+           pen.b == 255 && pen.alpha >= 1.0f && pen.blend == BlendAlpha;
 }
 
 // The frame alone, scaled to the target's size as a draw scales it, unblended into the cleared target
@@ -402,10 +405,10 @@ const PairPicture* FindPairPicture(SDL_Renderer* renderer, int under, int over, 
     return &Pairs.back();
 }
 
-// The software renderer places a copy at its corner cut to whole pixels towards zero, the others at
-// the exact point: the kept part lands where its pixels landed in the whole.
+// The software renderer places a copy at its corner cut to whole pixels towards zero: the kept part
+// lands where its pixels landed in the whole.
 float PlacedCorner(float v) {
-    return Render.rendererName == "software" ? std::trunc(v) : v;
+    return std::trunc(v);
 }
 
 // Draws the pair's kept picture with the pair's handle at (x, y); false when it cannot be had.

@@ -108,17 +108,10 @@ TEST_F(Title, ComposedArtShowsThePixelsOfItsDraws) {
             shots.push_back(GrabScreen(0, 0, 800, 600));
         }
         ComposeImagePairs(true);
-        int worst = 0;
         long differing = 0;
-        for (int y = 0; y < 600; y++)
-            for (int x = 0; x < 800; x++) {
-                if (x < 250 && y < 70) continue; // the settings hint flashes by the clock
-                uint32_t a = ReadPixel(shots[0], x, y), b = ReadPixel(shots[1], x, y);
-                int d = std::max({std::abs(RedOf(a) - RedOf(b)), std::abs(GreenOf(a) - GreenOf(b)),
-                                  std::abs(BlueOf(a) - BlueOf(b))});
-                worst = std::max(worst, d);
-                differing += d > 0 ? 1 : 0;
-            }
+        // The settings hint at the top left flashes by the clock.
+        int worst = WorstChannelDifference(shots[0], shots[1], differing,
+                                           [](int x, int y) { return x < 250 && y < 70; });
         EXPECT_LE(worst, 2) << frames << " frames: " << differing << " pixels differ";
         EXPECT_GT(differing, 0) << "the two ways were not both taken";
     }

@@ -163,15 +163,8 @@ TEST_P(ImagePair, LeavesThePixelsOfItsTwoDraws) {
     for (int again = 0; again < 2; again++) { // made, then kept
         auto [one, oneLog] = frame(true);
         EXPECT_EQ(oneLog, twoLog);
-        int worst = 0;
         long differing = 0;
-        for (size_t i = 0; i < one.pixels.size(); i++) {
-            uint32_t a = one.pixels[i], b = two.pixels[i];
-            int d = std::max({std::abs(RedOf(a) - RedOf(b)), std::abs(GreenOf(a) - GreenOf(b)),
-                              std::abs(BlueOf(a) - BlueOf(b))});
-            worst = std::max(worst, d);
-            differing += d > 0 ? 1 : 0;
-        }
+        int worst = WorstChannelDifference(one, two, differing, [](int, int) { return false; });
         EXPECT_LE(worst, 2) << differing << " pixels differ";
     }
 }
