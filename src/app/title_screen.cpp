@@ -111,9 +111,8 @@ Layout LayoutFor(int slide) {
 void DrawArtLayer(int frame, int scale, double x, double y) {
     SetScl(static_cast<float>(scale));
     SetCol(255, 255, 255, 1);
-    DrawImg(MenuArt, static_cast<int>(x), static_cast<int>(y), frame, 1);
-    SetCol(255, 255, 255, 0.4f);
-    DrawImg(MenuArtSmooth, static_cast<int>(x), static_cast<int>(y), frame, 1);
+    // Plainly at alpha 1, then filtered at alpha 0.4: one picture to the platform, kept at its size.
+    DrawImgPair(MenuArt, MenuArtSmooth, static_cast<int>(x), static_cast<int>(y), frame, 1, 0.4f);
 }
 
 // Three layers of large art that drift against the mouse and slide in from above and below.

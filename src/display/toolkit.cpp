@@ -116,6 +116,26 @@ void DrawImg(int image, int x, int y, int frame, int slot) {
     DrawImage(image, cx, cy, frame);
 }
 
+void DrawImgPair(int under, int over, int x, int y, int frame, int slot, float overAlpha) {
+    if (!ImageDrawingAllowed()) return;
+    auto centreX = [x](int image) {
+        return static_cast<float>(x) + static_cast<float>(ImageWidth(image)) * Pen.scaleX / 2;
+    };
+    auto centreY = [y](int image) {
+        return static_cast<float>(y) + static_cast<float>(ImageHeight(image)) * Pen.scaleY / 2;
+    };
+    bool first = TakeBudget(slot);
+    bool second = first && TakeBudget(slot);
+    overAlpha = Clamp(overAlpha, 0, 1);
+    if (second && centreX(under) == centreX(over) && centreY(under) == centreY(over)) {
+        DrawImagePair(under, over, centreX(under), centreY(under), frame, overAlpha);
+        return;
+    }
+    if (first) DrawImage(under, centreX(under), centreY(under), frame);
+    SetAlpha(overAlpha);
+    if (second) DrawImage(over, centreX(over), centreY(over), frame);
+}
+
 void DrawGlowImg(int image, int x, int y, int frame, int glowImage, float glowScale, float glowAlpha) {
     if (!ImageDrawingAllowed()) return;
     const DrawState saved = Pen;

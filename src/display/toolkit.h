@@ -40,6 +40,9 @@ void SetRot(float angle);
 void UseFont(int style, int size);
 void DrawTxt(int x, int y, const std::string& text, int alignX, int alignY);
 void DrawImg(int image, int x, int y, int frame, int slot);
+// DrawImg of `under` and then DrawImg of `over` at the same place, with the alpha set to overAlpha in
+// between: the same draws, which the platform may lay down as one composed picture.
+void DrawImgPair(int under, int over, int x, int y, int frame, int slot, float overAlpha);
 void DrawGlowImg(int image, int x, int y, int frame, int glowImage, float glowScale, float glowAlpha);
 void DrawBackdrop();
 bool MouseOver(int x, int y, int w, int h);

@@ -43,6 +43,9 @@ void CoverScreen(SDL_Window* window) {
     SDL_SetWindowSize(window, bounds.w, bounds.h);
 }
 bool VideoHeld = false; // this module holds a reference on SDL's video subsystem
+// The list of modes keeps a reference of its own until the display closes: the display that opens
+// next then finds the video system (the X server's client) already up instead of starting it again.
+bool ModesHeld = false;
 
 // Without a window system (DISPLAY unset, or pointing at no running server) SDL falls back to its
 // offscreen driver, which "opens" windows that nobody sees. That driver and the dummy one are a
@@ -172,6 +175,10 @@ bool TryOpen(int driverIndex, bool wantsGl, int width, int height, int depth, co
     // The program may have hidden the pointer before the video system was up.
     SDL_ShowCursor(PointerShown() ? SDL_ENABLE : SDL_DISABLE);
     SDL_SetWindowMinimumSize(Render.window, MinWindowSide, MinWindowSide);
+    // The software renderer draws into the window's own pixels, which X shows from shared memory.
+    // Unless told otherwise SDL lays an OpenGL renderer under those pixels, which on a machine without
+    // a graphics card costs the driver's threads a share of every present, and its start-up.
+    if (!wantsGl) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Render.renderer = SDL_CreateRenderer(Render.window, driverIndex, SDL_RENDERER_TARGETTEXTURE);
     if (Render.renderer == nullptr) {
         DestroyDisplayObjects();
@@ -304,7 +311,8 @@ std::vector<DisplayMode> ListDisplayModes() {
         modes.push_back(DisplayMode{mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8,
                                     mode.refresh_rate});
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (ModesHeld) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ModesHeld = true;
     return modes;
 }
 
@@ -329,7 +337,7 @@ void SelectBackend(int kind) {
 bool OpenDisplay(int width, int height, int depth, int /*refresh*/, const std::string& title) {
     // A display replaced by another keeps the window system's connection in between: an X server
     // whose last client leaves resets, and for a moment refuses the client that comes back.
-    bool replacing = VideoHeld && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    bool replacing = (VideoHeld || ModesHeld) && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     CloseDisplay();
     bool opened = OpenNewDisplay(width, height, depth, title);
     if (replacing) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -341,7 +349,8 @@ void CloseDisplay() {
     FreeAllFonts();
     DestroyDisplayObjects();
     if (VideoHeld) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    VideoHeld = false;
+    if (ModesHeld) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    VideoHeld = ModesHeld = false;
 }
 
 bool DisplayIsOpen() {

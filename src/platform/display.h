@@ -23,8 +23,8 @@ struct DisplayMode {
     int refresh = 0; // Hz, 0 when unknown
 };
 
-// The modes of the first display in SDL's order (starts the video system for the question; empty when
-// there is no display at all).
+// The modes of the first display in SDL's order (starts the video system for the question and keeps it
+// up for the display that opens next, until CloseDisplay; empty when there is no display at all).
 std::vector<DisplayMode> ListDisplayModes();
 bool FullscreenModeExists(int width, int height, int depth); // at any refresh rate
 

@@ -14,6 +14,7 @@ bool Recording = false;
 bool TextsOnly = false; // record text draws only
 long Dropped = 0;
 bool RasterOff = false;
+bool PairsComposed = true;
 double CostMs = 0;
 double CostOwed = 0; // fractions of a millisecond not yet moved onto the clock
 int PresentCostMs = 0;
@@ -157,6 +158,13 @@ void SkipRasterising(bool on) {
 }
 bool RasterisingSkipped() {
     return RasterOff;
+}
+
+void ComposeImagePairs(bool on) {
+    PairsComposed = on;
+}
+bool ImagePairsComposed() {
+    return PairsComposed;
 }
 
 void SetImageDrawCost(double ms) {

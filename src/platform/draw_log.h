@@ -64,6 +64,11 @@ std::string DescribeDraw(const DrawRecord& record);
 void SkipRasterising(bool on);
 bool RasterisingSkipped();
 
+// With composing off, DrawImagePair (image.h) draws its two images one after the other as DrawImage
+// does, so that a test can set the composed picture beside them. On by default.
+void ComposeImagePairs(bool on);
+bool ImagePairsComposed();
+
 // Each drawn image advances the virtual clock (clock.h) by this many milliseconds; fractions add up
 // across draws. 0 (the default) costs nothing.
 void SetImageDrawCost(double ms);

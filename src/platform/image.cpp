@@ -248,6 +248,206 @@ bool OverlapSampled(const ImageRec& a, int frameA, const Placement& placeA, cons
     return false;
 }
 
+// Where an unturned copy of a frame with its handle at the placement's anchor lands, in display pixels,
+// and the handle within it. Mirroring flips the frame inside its rectangle, so the handle is measured
+// from the far edge on a mirrored axis.
+SDL_FRect CopyRect(const ImageRec& rec, const Placement& place, SDL_FPoint& centre) {
+    float sx = std::fabs(Pen.scaleX), sy = std::fabs(Pen.scaleY);
+    float handleX = Pen.scaleX < 0 ? static_cast<float>(rec.frameW) - rec.handleX : rec.handleX;
+    float handleY = Pen.scaleY < 0 ? static_cast<float>(rec.frameH) - rec.handleY : rec.handleY;
+    centre = SDL_FPoint{handleX * sx * place.toWindowX, handleY * sy * place.toWindowY};
+    return SDL_FRect{place.anchorX * place.toWindowX - centre.x, place.anchorY * place.toWindowY - centre.y,
+                     static_cast<float>(rec.frameW) * sx * place.toWindowX,
+                     static_cast<float>(rec.frameH) * sy * place.toWindowY};
+}
+
+void LogImageDraw(int image, float x, float y, int frame) {
+    DrawRecord record = PenRecord(DrawKind::Image, x, y);
+    record.image = image;
+    record.frame = frame;
+    LogDraw(record);
+    ChargeImageDraw();
+}
+
+// A pair of frames composed once at the size it is drawn: drawing `under` at full alpha and then `over`
+// at a lower one leaves on any picture beneath what laying this one picture over it with alpha
+// blending leaves, up to rounding. One unscaled copy instead of two scaled ones, the second of which
+// the software renderer blends pixel by pixel through its slowest path. Only the part that covers
+// anything is kept.
+struct PairPicture {
+    int under = 0, over = 0, frame = 0;
+    float width = 0, height = 0;    // the size drawn, in display pixels
+    Uint8 overAlpha = 0;            // the alpha `over` is drawn at
+    SDL_Rect kept{};                // the covering part, within the whole
+    SDL_Texture* texture = nullptr; // that part; null when nothing covers
+};
+
+std::vector<PairPicture> Pairs;
+constexpr size_t MaxPairs = 8;         // the title art needs 3 a display size
+constexpr float MaxPairSide = 8192.0f; // larger pictures are drawn as their two draws
+
+void DropPairsOf(int image) {
+    auto uses = [image](const PairPicture& p) { return image == 0 || p.under == image || p.over == image; };
+    for (PairPicture& p : Pairs)
+        if (uses(p) && p.texture != nullptr) SDL_DestroyTexture(p.texture);
+    Pairs.erase(std::remove_if(Pairs.begin(), Pairs.end(), uses), Pairs.end());
+}
+
+// A pair can be composed when both are drawn the same way: upright, unmirrored, white, the first at
+// full alpha, with alpha blending, from frames of one size and handle; on the software renderer, whose
+// scaled copies the composed picture matches. (The accelerated renderers place scaled copies at
+// fractional pixels, and their composed picture was found to differ from the two draws: they draw the
+// two.)
+bool PairComposable(const ImageRec& a, const ImageRec& b, int frame, const DrawState& pen) {
+    return Render.rendererName == "software" && frame >= 0 && frame < a.frames && frame < b.frames &&
+           a.frameW == b.frameW && a.frameH == b.frameH && a.handleX == b.handleX && a.handleY == b.handleY &&
+           pen.rotation == 0.0f && pen.scaleX > 0 && pen.scaleY > 0 && pen.r == 255 && pen.g == 255 &&
+           pen.b == 255 && pen.alpha >= 1.0f && pen.blend == BlendAlpha;
+}
+
+// The frame alone, scaled to the target's size as a draw scales it, unblended into the cleared target
+// (the current one), read back.
+bool ScaledFrame(SDL_Renderer* renderer, ImageRec& rec, int frame, const SDL_FRect& size,
+                 std::vector<Uint32>& pixels) {
+    if (!ReadyTexture(renderer, rec)) return false;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    SDL_SetTextureBlendMode(rec.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(rec.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(rec.texture, 255);
+    SDL_Rect src = FrameRect(rec, frame);
+    SDL_FRect dst{0, 0, size.w, size.h};
+    int w = static_cast<int>(size.w), h = static_cast<int>(size.h);
+    pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    return SDL_RenderCopyF(renderer, rec.texture, &src, &dst) == 0 &&
+           SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+}
+
+// What `over` at alpha overAlpha (0..255, times its own) laid on `under` leaves, as one picture with
+// straight alpha: its cover is what either covers, its colour the mix the two draws leave.
+Uint32 ComposePixel(Uint32 under, Uint32 over, int overAlpha) {
+    if (AlphaOf(under) == 0 && AlphaOf(over) == 0) return 0; // most of the art: nothing either way
+    float a = static_cast<float>(AlphaOf(under)) / 255.0f;
+    float b = static_cast<float>(AlphaOf(over)) * static_cast<float>(overAlpha) / (255.0f * 255.0f);
+    float cover = b + (1 - b) * a;
+    if (cover <= 0) return 0;
+    float weightUnder = (1 - b) * a / cover, weightOver = b / cover;
+    auto mix = [weightUnder, weightOver](int u, int o) {
+        return static_cast<int>(static_cast<float>(o) * weightOver + static_cast<float>(u) * weightUnder +
+                                0.5f);
+    };
+    return Argb(static_cast<int>(cover * 255.0f + 0.5f), mix(RedOf(under), RedOf(over)),
+                mix(GreenOf(under), GreenOf(over)), mix(BlueOf(under), BlueOf(over)));
+}
+
+// The smallest rectangle holding every pixel with any cover (empty when there is none).
+SDL_Rect CoveringPart(const std::vector<Uint32>& pixels, int w, int h) {
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            if (AlphaOf(pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]) !=
+                0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+// Both frames scaled by the renderer into a target of the drawn size, composed here, the covering part
+// kept as a texture; false when a texture cannot be had.
+bool MakePairPicture(SDL_Renderer* renderer, ImageRec& a, ImageRec& b, PairPicture& pair) {
+    int w = static_cast<int>(pair.width), h = static_cast<int>(pair.height);
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (target == nullptr) return false;
+    std::vector<Uint32> under, over;
+    SDL_FRect size{0, 0, pair.width, pair.height};
+    bool scaled = SDL_SetRenderTarget(renderer, target) == 0 &&
+                  ScaledFrame(renderer, a, pair.frame, size, under) &&
+                  ScaledFrame(renderer, b, pair.frame, size, over);
+    SDL_SetRenderTarget(renderer, Render.offScreen ? Render.scratch : Render.frame);
+    SDL_DestroyTexture(target);
+    if (!scaled) return false;
+    for (size_t i = 0; i < under.size(); i++) under[i] = ComposePixel(under[i], over[i], pair.overAlpha);
+    pair.kept = CoveringPart(under, w, h);
+    if (pair.kept.w == 0) return true;
+    pair.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                     pair.kept.w, pair.kept.h);
+    if (pair.texture == nullptr) return false;
+    SDL_SetTextureBlendMode(pair.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(pair.texture, SDL_ScaleModeNearest);
+    const Uint32* first = under.data() + static_cast<size_t>(pair.kept.y) * static_cast<size_t>(w) +
+                          static_cast<size_t>(pair.kept.x);
+    SDL_UpdateTexture(pair.texture, nullptr, first, w * 4);
+    return true;
+}
+
+// The kept picture of the pair, made when first drawn at this size; null when it cannot be had.
+const PairPicture* FindPairPicture(SDL_Renderer* renderer, int under, int over, int frame,
+                                   const SDL_FRect& size, Uint8 overAlpha) {
+    for (const PairPicture& p : Pairs)
+        if (p.under == under && p.over == over && p.frame == frame && p.width == size.w &&
+            p.height == size.h && p.overAlpha == overAlpha)
+            return &p;
+    if (!(size.w >= 1 && size.h >= 1 && size.w <= MaxPairSide && size.h <= MaxPairSide)) return nullptr;
+    PairPicture pair{under, over, frame, size.w, size.h, overAlpha, {}, nullptr};
+    if (!MakePairPicture(renderer, *Find(under), *Find(over), pair)) {
+        if (pair.texture != nullptr) SDL_DestroyTexture(pair.texture);
+        return nullptr;
+    }
+    if (Pairs.size() >= MaxPairs) {
+        if (Pairs.front().texture != nullptr) SDL_DestroyTexture(Pairs.front().texture);
+        Pairs.erase(Pairs.begin());
+    }
+    Pairs.push_back(pair);
+    return &Pairs.back();
+}
+
+// The software renderer places a copy at its corner cut to whole pixels towards zero: the kept part
+// lands where its pixels landed in the whole.
+float PlacedCorner(float v) {
+    return std::trunc(v);
+}
+
+// Draws the pair's kept picture with the pair's handle at (x, y); false when it cannot be had.
+bool DrawPairPicture(SDL_Renderer* renderer, int under, int over, float x, float y, int frame) {
+    SDL_FPoint centre;
+    SDL_FRect whole = CopyRect(*Find(under), AreaPlacement(x, y), centre);
+    // Wholly outside the frame (the title art before it slides in): nothing to make or draw.
+    const float frameW = static_cast<float>(Render.frameW), frameH = static_cast<float>(Render.frameH);
+    if (whole.x >= frameW || whole.y >= frameH || whole.x + whole.w <= -1 || whole.y + whole.h <= -1)
+        return true;
+    const PairPicture* pair = FindPairPicture(renderer, under, over, frame, whole, PenColor().a);
+    if (pair == nullptr) return false;
+    if (pair->texture == nullptr) return true;
+    SDL_FRect dst{PlacedCorner(whole.x) + static_cast<float>(pair->kept.x),
+                  PlacedCorner(whole.y) + static_cast<float>(pair->kept.y), static_cast<float>(pair->kept.w),
+                  static_cast<float>(pair->kept.h)};
+    return SDL_RenderCopyF(renderer, pair->texture, nullptr, &dst) == 0;
+}
+
+// Draws a frame with its handle at (x, y) under the drawing state; nothing is logged.
+void RasteriseImage(SDL_Renderer* renderer, ImageRec& rec, float x, float y, int frame) {
+    if (!ReadyTexture(renderer, rec)) return;
+    SDL_Color color = PenColor();
+    SDL_SetTextureBlendMode(rec.texture, ImageBlendMode(rec, color));
+    SDL_SetTextureColorMod(rec.texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(rec.texture, color.a);
+    SDL_Rect src = FrameRect(rec, frame);
+    Placement place = AreaPlacement(x, y);
+    if (Pen.rotation != 0.0f && std::fabs(place.toWindowX - place.toWindowY) > 1e-4f) {
+        DrawImageGeometry(renderer, rec, src, x, y);
+        return;
+    }
+    SDL_FPoint centre;
+    SDL_FRect dst = CopyRect(rec, place, centre);
+    int flip = (Pen.scaleX < 0 ? SDL_FLIP_HORIZONTAL : 0) | (Pen.scaleY < 0 ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer, rec.texture, &src, &dst, Pen.rotation, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
 } // namespace
 
 void SetCentreHandles(bool on) {
@@ -299,11 +499,13 @@ int CreateImage(int width, int height, int flags) {
 void FreeImage(int image) {
     ImageRec* rec = Find(image);
     if (rec == nullptr) return;
+    DropPairsOf(image);
     DropTexture(*rec);
     *rec = ImageRec{};
 }
 
 void FreeAllImages() {
+    DropPairsOf(0);
     for (ImageRec& rec : Images) DropTexture(rec);
     Images.assign(1, ImageRec{});
 }
@@ -339,40 +541,35 @@ void GrabImage(int image, int x, int y) {
     std::copy(grab.pixels.begin(), grab.pixels.end(), rec->pixels.begin());
     PreparePixels(*rec);
     rec->textureStale = true;
+    DropPairsOf(image);
 }
 
 void DrawImage(int image, float x, float y, int frame) {
-    DrawRecord record = PenRecord(DrawKind::Image, x, y);
-    record.image = image;
-    record.frame = frame;
-    LogDraw(record);
-    ChargeImageDraw();
+    LogImageDraw(image, x, y, frame);
     SDL_Renderer* renderer = ActiveRenderer();
     ImageRec* rec = Find(image);
     if (renderer == nullptr || rec == nullptr || frame < 0 || frame >= rec->frames) return;
-    if (!ReadyTexture(renderer, *rec)) return;
-    SDL_Color color = PenColor();
-    SDL_SetTextureBlendMode(rec->texture, ImageBlendMode(*rec, color));
-    SDL_SetTextureColorMod(rec->texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(rec->texture, color.a);
-    SDL_Rect src = FrameRect(*rec, frame);
-    Placement place = AreaPlacement(x, y);
-    if (Pen.rotation != 0.0f && std::fabs(place.toWindowX - place.toWindowY) > 1e-4f) {
-        DrawImageGeometry(renderer, *rec, src, x, y);
+    RasteriseImage(renderer, *rec, x, y, frame);
+}
+
+void DrawImagePair(int under, int over, float x, float y, int frame, float overAlpha) {
+    const DrawState before = Pen;
+    LogImageDraw(under, x, y, frame);
+    SetAlpha(overAlpha);
+    LogImageDraw(over, x, y, frame);
+    SDL_Renderer* renderer = ActiveRenderer();
+    ImageRec* a = Find(under);
+    ImageRec* b = Find(over);
+    if (renderer == nullptr) return;
+    if (ImagePairsComposed() && a != nullptr && b != nullptr && PairComposable(*a, *b, frame, before) &&
+        DrawPairPicture(renderer, under, over, x, y, frame))
         return;
-    }
-    // The rotated copy: mirroring flips the frame inside its rectangle, so the handle is measured from
-    // the far edge on a mirrored axis.
-    float sx = std::fabs(Pen.scaleX), sy = std::fabs(Pen.scaleY);
-    float handleX = Pen.scaleX < 0 ? static_cast<float>(rec->frameW) - rec->handleX : rec->handleX;
-    float handleY = Pen.scaleY < 0 ? static_cast<float>(rec->frameH) - rec->handleY : rec->handleY;
-    SDL_FPoint centre{handleX * sx * place.toWindowX, handleY * sy * place.toWindowY};
-    SDL_FRect dst{x * place.toWindowX - centre.x, y * place.toWindowY - centre.y,
-                  static_cast<float>(rec->frameW) * sx * place.toWindowX,
-                  static_cast<float>(rec->frameH) * sy * place.toWindowY};
-    int flip = (Pen.scaleX < 0 ? SDL_FLIP_HORIZONTAL : 0) | (Pen.scaleY < 0 ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer, rec->texture, &src, &dst, Pen.rotation, &centre,
-                      static_cast<SDL_RendererFlip>(flip));
+    // Any other pair is drawn as its two draws are.
+    const DrawState after = Pen;
+    Pen = before;
+    if (a != nullptr && frame >= 0 && frame < a->frames) RasteriseImage(renderer, *a, x, y, frame);
+    Pen = after;
+    if (b != nullptr && frame >= 0 && frame < b->frames) RasteriseImage(renderer, *b, x, y, frame);
 }
 
 bool ImagesOverlap(int imageA, int frameA, float xA, float yA, int imageB, int frameB, float xB, float yB) {

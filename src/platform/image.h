@@ -40,6 +40,16 @@ void GrabImage(int image, int x, int y);
 // Draws a frame with its handle at (x, y). A draw is never skipped for an alpha of 0.
 void DrawImage(int image, float x, float y, int frame);
 
+// DrawImage of `under` and then, with the alpha set to overAlpha, DrawImage of `over` at the same place,
+// logged and charged as those two draws. On the software renderer, when both are drawn upright,
+// unmirrored and white, the first at full alpha with alpha blending, from frames of one size and
+// handle, the two are composed once at the size they are drawn and kept (until either image is freed
+// or changed, or the display closes): each later draw of the pair at that size is one unscaled copy of
+// that picture. Its pixels are those of the two draws up to the rounding of the composition (a level
+// or two of a channel where both cover a pixel partly). Made for large pictures drawn every frame
+// (the title art).
+void DrawImagePair(int under, int over, float x, float y, int frame, float overAlpha);
+
 // Whether the two frames, drawn with their handles at (xA, yA) and (xB, yB) under the current scale and
 // rotation, share a point covered by a non-transparent pixel of each.
 bool ImagesOverlap(int imageA, int frameA, float xA, float yA, int imageB, int frameB, float xB, float yB);

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "audio/sound_effects.h"
 #include "base/state.h"
 #include "display/assets.h"
@@ -16,6 +21,7 @@
 #include "platform/audio.h"
 #include "platform/draw_log.h"
 #include "platform/font.h"
+#include "platform/image.h"
 #include "platform/input.h"
 #include "platform/input_script.h"
 #include "platform/keys.h"
@@ -82,6 +88,34 @@ TEST_F(Title, PanelAndArtSlideInOverThirtyTwoFrames) {
         }
     ASSERT_NE(art, nullptr);
     EXPECT_EQ(art->y, static_cast<int>(my / 150 + ScreenH / 2.0 - 32 * 24 - 50 * 32));
+}
+
+// The title frame with its art composed shows the pixels of the art drawn draw by draw, up to the
+// rounding of the composition, during the slide-in and at rest.
+TEST_F(Title, ComposedArtShowsThePixelsOfItsDraws) {
+    const std::string art = std::string(GLIMMET_RUN_DIR) + "/Files/291/menu.png";
+    MenuArt = LoadAnimImage(art, 64, 64, 0, 4, ImageMasked);
+    MenuArtSmooth = LoadAnimImage(art, 64, 64, 0, 4, ImageMasked | ImageFiltered);
+    ASSERT_EQ(ImageFrames(MenuArt), 4);
+    SkipRasterising(false);
+    for (long frames : {20, 33}) {
+        std::vector<Pixmap> shots;
+        for (bool composed : {false, true}) {
+            ComposeImagePairs(composed);
+            MarkFrame();
+            RunUntilEscapeAt(frames);
+            ResetInput();
+            shots.push_back(GrabScreen(0, 0, 800, 600));
+        }
+        ComposeImagePairs(true);
+        long differing = 0;
+        // The settings hint at the top left flashes by the clock.
+        int worst = WorstChannelDifference(shots[0], shots[1], differing,
+                                           [](int x, int y) { return x < 250 && y < 70; });
+        EXPECT_LE(worst, 2) << frames << " frames: " << differing << " pixels differ";
+        EXPECT_GT(differing, 0) << "the two ways were not both taken";
+    }
+    SkipRasterising(true);
 }
 
 // The panel at rest on each display the tests can open: 5 short of the right edge of the drawing area

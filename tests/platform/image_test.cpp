@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "support/display.h"
 #include "support/temp_dir.h"
@@ -94,6 +97,84 @@ TEST_F(ImageLoad, StripFramesDrawFromOneTexture) {
     EXPECT_TRUE(ColourNear(PixelAt(34, 4), 255, 255, 255));
     EXPECT_TRUE(ColourNear(PixelAt(30, 0), 0, 0, 0));
 }
+
+// --- Composed pairs ---------------------------------------------------------------------------
+
+// A 64 x 64 strip of two frames like the title art: coloured blocks, with black (masked) sky and holes.
+Pixmap ArtStrip() {
+    Pixmap p = CreatePixmap(128, 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 128; x++) {
+            bool hole = y < 20 + (x % 64) / 4 || ((x / 5 + y / 7) % 4 == 0);
+            WritePixel(p, x, y,
+                       hole ? Argb(255, 0, 0, 0) : Argb(255, (x * 37) & 255, (y * 53) & 255, 90 + x % 7));
+        }
+    return p;
+}
+
+// A backdrop of coloured bands under every pixel, so that what the art leaves on it shows.
+void DrawBands() {
+    ResetPen();
+    SetBlend(BlendSolid);
+    for (int band = 0; band < 16; band++) {
+        SetColor(band * 16, 255 - band * 12, (band * 90) & 255);
+        DrawRect(static_cast<float>(band * 80), 0, 80, 960);
+    }
+    ResetPen();
+}
+
+struct PairCase {
+    int displayW, displayH;
+    float scale, x, y;
+    int frame;
+};
+
+void PrintTo(const PairCase& c, std::ostream* out) {
+    *out << c.displayW << "x" << c.displayH << " scale " << c.scale << " at " << c.x << "," << c.y
+         << " frame " << c.frame;
+}
+
+class ImagePair : public DisplayTest, public testing::WithParamInterface<PairCase> {};
+
+// The pair's composed picture leaves the pixels its two draws leave, up to the rounding of the
+// composition, wherever it lands: partly off every edge, at fractional display pixels, at scales whose
+// size is not whole; and the log holds the two draws.
+TEST_P(ImagePair, LeavesThePixelsOfItsTwoDraws) {
+    const PairCase c = GetParam();
+    TempDir dir;
+    ASSERT_TRUE(SavePixmapPng(ArtStrip(), "art.png", 1));
+    OpenDisplayFor(c.displayW, c.displayH, 1280, 960);
+    SetCentreHandles(true);
+    int plain = LoadAnimImage("art.png", 64, 64, 0, 2, ImageMasked);
+    int smooth = LoadAnimImage("art.png", 64, 64, 0, 2, ImageMasked | ImageFiltered);
+    auto frame = [&](bool paired) {
+        DrawBands();
+        RecordDraws(true);
+        SetScale(c.scale, c.scale);
+        ComposeImagePairs(paired);
+        DrawImagePair(plain, smooth, c.x, c.y, c.frame, 0.4f);
+        ComposeImagePairs(true);
+        std::string log = DrawLogText();
+        RecordDraws(false);
+        ResetPen();
+        return std::make_pair(GrabScreen(0, 0, c.displayW, c.displayH), log);
+    };
+    auto [two, twoLog] = frame(false);
+    for (int again = 0; again < 2; again++) { // made, then kept
+        auto [one, oneLog] = frame(true);
+        EXPECT_EQ(oneLog, twoLog);
+        long differing = 0;
+        int worst = WorstChannelDifference(one, two, differing, [](int, int) { return false; });
+        EXPECT_LE(worst, 2) << differing << " pixels differ";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ImagePair,
+    testing::Values(PairCase{800, 600, 24, 640, 480, 0}, PairCase{800, 600, 24, 613, -301, 0},
+                    PairCase{800, 600, 14, 448, 700, 1}, PairCase{800, 600, 14, 447, 389, 1},
+                    PairCase{800, 600, 14, 1101, 903, 0}, PairCase{1024, 768, 24, 639, 900, 1},
+                    PairCase{1024, 768, 14, -3, 333, 1}));
 
 // --- Overlap -------------------------------------------------------------------------------------
 

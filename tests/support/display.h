@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -59,6 +60,24 @@ inline testing::AssertionResult ColourNear(uint32_t argb, int r, int g, int b, i
         return testing::AssertionSuccess();
     return testing::AssertionFailure()
            << "pixel is " << Rgb(argb) << ", expected " << r << "," << g << "," << b;
+}
+
+// The largest difference of one colour channel between two pictures of one size, and how many pixels
+// differ at all (pixels for which skip(x, y) holds are left out).
+template <typename Skip>
+int WorstChannelDifference(const Pixmap& a, const Pixmap& b, long& differing, Skip skip) {
+    int worst = 0;
+    differing = 0;
+    for (int y = 0; y < a.height; y++)
+        for (int x = 0; x < a.width; x++) {
+            if (skip(x, y)) continue;
+            uint32_t p = ReadPixel(a, x, y), q = ReadPixel(b, x, y);
+            int d = std::max({std::abs(RedOf(p) - RedOf(q)), std::abs(GreenOf(p) - GreenOf(q)),
+                              std::abs(BlueOf(p) - BlueOf(q))});
+            worst = std::max(worst, d);
+            differing += d > 0 ? 1 : 0;
+        }
+    return worst;
 }
 
 inline std::string Fixture(const std::string& name) {
