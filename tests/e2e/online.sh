@@ -118,9 +118,13 @@ stop_program() {
 }
 
 # Clicks at a place of the drawing area (1280 x 960, shown in the 800 x 600 window), held for a few
-# frames.
+# frames. The page sees the pointer where it was in the frame before: the button goes down once a frame
+# or two have seen the pointer there, or a click on the password field right under Login would press
+# Login.
 click() {
-  xdotool mousemove --window "$wid" $(($1 * 800 / 1280)) $(($2 * 600 / 960)) mousedown 1 2>/dev/null
+  xdotool mousemove --window "$wid" $(($1 * 800 / 1280)) $(($2 * 600 / 960)) 2>/dev/null
+  sleep 0.2
+  xdotool mousedown 1 2>/dev/null
   sleep 0.3
   xdotool mouseup 1 2>/dev/null
 }
@@ -138,22 +142,28 @@ online_page() {
 # type_into FIELD TEXT: TEXT typed at the end of the field; the next click takes the focus. (Enter
 # would leave the field too, but a key that lands after it would start a game; and Backspaces that
 # land in one slow frame count once, so a wrong password is corrected by typing on.)
+# The frame that gives a field the focus drops the keys typed before it, so the typing waits for that
+# frame, which a loaded machine can hold back.
 type_into() {
   "$1"
-  sleep 0.2
+  sleep 0.5
   # shellcheck disable=SC2046 # one key a character
   tap $(echo "$2" | sed 's/./& /g')
 }
-# shot NAME: the screen kept for a look, when asked for.
-shot() {
-  [ -n "$shots_dir" ] || return 0
+# settled NAME: waits until the window runs frames again after waiting for the server, which F11 shows
+# (a screenshot is saved from a frame that runs): a click made while the window waits is lost, as its
+# press and release arrive in one frame. The screen is kept as NAME when screens are asked for.
+settled() {
   local before
   before=$(shots)
   sleep 1.1 # one screenshot a second, named by the second
   xdotool windowfocus --sync "$wid" key F11 2>/dev/null
-  wait_until 50 more_shots_than "$before" &&
+  wait_until 150 more_shots_than "$before" || fail "the window ran no frame after waiting for the server ($1)"
+  [ -z "$shots_dir" ] ||
     cp "$(ls -t Files/Flonders\ Glimmet\ \(Screenshot_*\).png | head -n 1)" "$shots_dir/online-$1.png"
 }
+# shot NAME: the screen kept for a look, when asked for.
+shot() { [ -z "$shots_dir" ] || settled "$1"; }
 
 # 1. No server named: no online page, nothing sent.
 start_with ""
@@ -165,16 +175,17 @@ stop_program
 [ "$(wc -l <server/score_server.log)" -eq "$requests_before" ] || fail "an offline game reached the server"
 
 # 2. Plain HTTP: a new player is registered and welcomed, the best record uploaded and shown.
+# (The waits for the server allow 15 s: a password check takes the server seconds on a loaded machine.)
 start_with "127.0.0.1:$port"
 online_page
 type_into user_field flonder
 type_into password_field secret
 login
-wait_until 50 has_answered "tallix/scores.php" 200 1 || fail "the login's refresh uploaded no record"
+wait_until 150 has_answered "tallix/scores.php" 200 1 || fail "the login's refresh uploaded no record"
 has_answered "tallix/login.php" 200 1 || fail "no login reached the server"
-sleep 0.3
+settled plain_login
 refresh
-wait_until 50 has_answered "tallix/tables/291/0.txt" 200 2 || fail "Refresh Scores fetched no table"
+wait_until 150 has_answered "tallix/tables/291/0.txt" 200 2 || fail "Refresh Scores fetched no table"
 sleep 0.3
 shot plain
 running || fail "the program ended on the online page"
@@ -191,18 +202,20 @@ online_page
 type_into user_field flonder
 type_into password_field secre
 login
-sleep 1
-shot untrusted
+settled untrusted
 [ ! -s tls/access.log ] || fail "a request went to an untrusted server"
 cp tls/ca.pem tls/trusted.pem
 login
-wait_until 50 has_answered "tallix/login.php" 200 $((logins + 1)) || fail "the wrong password reached no server"
-sleep 1 # the window takes the next click once the answer is read
-shot wrong_password
+wait_until 150 has_answered "tallix/login.php" 200 $((logins + 1)) || fail "the wrong password reached no server"
+settled wrong_password
 [ "$(answered "tallix/tables/291/0.txt" 200)" -eq 2 ] || fail "a wrong password fetched a table"
 type_into password_field t
 login
-wait_until 50 has_answered "tallix/tables/291/0.txt" 200 3 || fail "the login through TLS fetched no table"
+wait_until 150 has_answered "tallix/tables/291/0.txt" 200 3 ||
+  fail "the login through TLS fetched no table; the server's last answers:
+$(tail -n 4 server/score_server.log)
+the proxy's: $(tail -n 3 tls/access.log)
+the log's: $(tr -d '\r' < Files/Debug.txt | tail -n 3)"
 [ "$(proxied "tallix/tables/291/0.txt" 200)" -ge 1 ] || fail "the table did not come through the proxy"
 sleep 0.5
 shot tls
