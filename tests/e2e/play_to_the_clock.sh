@@ -13,6 +13,9 @@ source "$(dirname "$0")/player.sh"
 skip_without_display
 dump_scores=$(realpath "$2")
 enter_fresh_run_folder "$1"
+# Frameskip on (the engine test passes no batch): the game keeps its 60 steps a second and draws every
+# other one, so that its 90 seconds take 90 seconds even while the sanitizer build compiles beside it.
+export GLIMMET_ENGINE_TEST_SPRITES=0
 start_display
 
 start_program
