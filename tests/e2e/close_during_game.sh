@@ -22,6 +22,7 @@ send_sigterm() { kill -TERM "$pid"; }
 end_during_game() {
   local how=$1 send=$2
   rm -f Files/Setup.ini Files/Debug.txt Files/291/nuscores.dat
+  software_renderer
   "$add_score" Files/291 4200 0 1700000000 Early && "$add_score" Files/291 150 1 1700086400 Later ||
     fail "the score file could not be prepared"
   local before

@@ -24,7 +24,7 @@ cmake --install "$build" --prefix "$prefix" >install.log 2>&1 || fail "cmake --i
 chmod -R a-w "$prefix"
 export HOME=$home
 unset XDG_DATA_HOME SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy GLIMMET_ENGINE_TEST_SPRITES=1500 # as enter_fresh_run_folder says
+export SDL_AUDIODRIVER=dummy GLIMMET_ENGINE_TEST_SPRITES=1500 LP_NUM_THREADS=0 # as enter_fresh_run_folder says
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 start_display
 touch stamp

@@ -39,7 +39,9 @@ trap 'stop_servers; finish' EXIT
 # The score server on a port of its choosing, its message of the day set.
 mkdir -p server
 echo "Glad to see you here" >server/motd.txt
-"$score_server" --port 0 --bind 127.0.0.1 --data server >server/out.txt 2>&1 &
+# Passwords hashed with 1 MiB instead of 64: the server's own tests cover the real cost, and a login
+# here then takes milliseconds instead of seconds on a loaded machine.
+"$score_server" --port 0 --bind 127.0.0.1 --data server --hash-memory 1 >server/out.txt 2>&1 &
 server_pid=$!
 wait_until 100 grep -q "listening on port" server/out.txt || fail "the score server did not start"
 port=$(sed -n 's/.*listening on port \([0-9]*\).*/\1/p' server/out.txt | head -n 1)
@@ -105,7 +107,8 @@ proxied() { grep -c "\"GET /$1\" $2" tls/access.log 2>/dev/null; }
 
 # start_with SERVER [COMMAND...]: the program started with Setup.ini naming SERVER, on its title screen.
 start_with() {
-  printf '[Graphics]\r\nWidth=800\r\nHeight=600\r\n\r\n[Online]\r\nScoreServer = %s\r\n' "$1" >Files/Setup.ini
+  printf '[Graphics]\r\nWidth=800\r\nHeight=600\r\nGFX Engine = DX7\r\n\r\n[Online]\r\nScoreServer = %s\r\n' "$1" \
+    >Files/Setup.ini
   rm -f Files/Debug.txt
   shift
   start_program "$@"

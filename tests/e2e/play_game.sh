@@ -11,6 +11,7 @@ skip_without_display
 dump_scores=$(realpath "$2")
 png_facts=$(realpath "$3")
 enter_fresh_run_folder "$1"
+software_renderer
 start_display
 
 # Whether two screenshots show the same below the settings hint at the top, which flashes with the clock.

@@ -4,18 +4,19 @@
 # entry suggests the default name, which a fresh Return confirms; the record (not marked as quit) is
 # then in nuscores.dat, and the program leaves through the farewell screen with everything saved.
 # Runs in the normal build only: the game lasts its full 90 seconds of real time, and the sanitizer
-# build plays the same code in play_game.
+# build plays whole games in process (the WholeGame tests).
 # Usage: play_to_the_clock.sh RUN_DIR DUMP_SCORES SANITIZE
 # Exit 77 (skipped) without a test display or xdotool, or in the sanitizer build.
 set -u
 source "$(dirname "$0")/player.sh"
-[ "${3:-OFF}" = "ON" ] && { echo "skipped: the sanitizer build plays games in play_game"; exit 77; }
+[ "${3:-OFF}" = "ON" ] && { echo "skipped: the sanitizer build plays whole games in process"; exit 77; }
 skip_without_display
 dump_scores=$(realpath "$2")
 enter_fresh_run_folder "$1"
 # Frameskip on (the engine test passes no batch): the game keeps its 60 steps a second and draws every
 # other one, so that its 90 seconds take 90 seconds even while the sanitizer build compiles beside it.
 export GLIMMET_ENGINE_TEST_SPRITES=0
+software_renderer
 start_display
 
 start_program

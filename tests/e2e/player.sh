@@ -65,6 +65,9 @@ enter_fresh_run_folder() {
   # side on a loaded machine would otherwise switch frameskip on now and then, and play at 30 frames a
   # second. Its measuring is tested by the first start of start_and_screenshot and by frameskip_retest.
   export GLIMMET_ENGINE_TEST_SPRITES=1500
+  # llvmpipe (OpenGL without a graphics card) draws in the program's own thread: its helper threads
+  # cost more than they save when several programs share the machine.
+  export LP_NUM_THREADS=0
   # The graphics drivers loaded into an instrumented build leave allocations behind that are not ours.
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 }
@@ -153,6 +156,11 @@ wait_for_title() {
   sleep_until $(( (floor > now ? floor : now) + 1000 ))
   running || fail "the program ended instead of showing the title screen"
 }
+
+# software_renderer: the next start draws with SDL's software renderer ("GFX Engine = DX7" in
+# Setup.ini), at a fifth of the processor time that OpenGL through llvmpipe takes. For the scripts about
+# the game rather than the renderer, so that scripts side by side leave room to the sanitizer build.
+software_renderer() { printf '[Graphics]\r\nGFX Engine = DX7\r\n' >Files/Setup.ini; }
 
 # A key held as a player presses it: screens test keys held once a frame, and a plain tap can fall
 # between two frames.
