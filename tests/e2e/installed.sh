@@ -23,9 +23,8 @@ cd "$work" || exit 1
 cmake --install "$build" --prefix "$prefix" >install.log 2>&1 || fail "cmake --install failed: $(tail -n 5 install.log)"
 chmod -R a-w "$prefix"
 export HOME=$home
-unset XDG_DATA_HOME SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy GLIMMET_ENGINE_TEST_SPRITES=1500 LP_NUM_THREADS=0 # as enter_fresh_run_folder says
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+unset XDG_DATA_HOME
+set_program_environment
 start_display
 touch stamp
 

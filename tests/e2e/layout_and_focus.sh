@@ -25,11 +25,7 @@ start_display
 
 # title_screenshot NAME: F11 on the title screen, the picture copied to NAME (and into OUT_DIR).
 title_screenshot() {
-  local before
-  before=$(shots)
-  press F11
-  wait_until 100 more_shots_than "$before" || fail "F11 saved no screenshot"
-  cp "$(ls -t Files/Flonders\ Glimmet\ \(Screenshot_*\).png | head -n 1)" "$1"
+  screenshot "$1"
   [ -z "$out_dir" ] || cp "$1" "$out_dir/"
   rm -f Files/*.png
 }

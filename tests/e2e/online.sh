@@ -156,15 +156,7 @@ type_into() {
 # settled NAME: waits until the window runs frames again after waiting for the server, which F11 shows
 # (a screenshot is saved from a frame that runs): a click made while the window waits is lost, as its
 # press and release arrive in one frame. The screen is kept as NAME when screens are asked for.
-settled() {
-  local before
-  before=$(shots)
-  sleep 1.1 # one screenshot a second, named by the second
-  xdotool windowfocus --sync "$wid" key F11 2>/dev/null
-  wait_until 150 more_shots_than "$before" || fail "the window ran no frame after waiting for the server ($1)"
-  [ -z "$shots_dir" ] ||
-    cp "$(ls -t Files/Flonders\ Glimmet\ \(Screenshot_*\).png | head -n 1)" "$shots_dir/online-$1.png"
-}
+settled() { screenshot "${shots_dir:+$shots_dir/online-$1.png}" 150; }
 # shot NAME: the screen kept for a look, when asked for.
 shot() { [ -z "$shots_dir" ] || settled "$1"; }
 

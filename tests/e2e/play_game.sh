@@ -17,16 +17,6 @@ start_display
 # Whether two screenshots show the same below the settings hint at the top, which flashes with the clock.
 same_below_hint() { [ "$("$png_facts" "$1" "$2" 0 30 800 570)" = 0 ]; }
 
-# A screenshot of the current screen (F11), copied to the given name.
-screenshot() {
-  local before
-  before=$(shots)
-  sleep 1.1 # a screenshot within the same second would replace the last one
-  press F11
-  wait_until 100 more_shots_than "$before" || fail "F11 saved no screenshot for $1"
-  cp "$(ls -t Files/Flonders\ Glimmet\ \(Screenshot_*\).png | head -n 1)" "$1"
-}
-
 start_program
 wait_for_title
 screenshot title_empty.png

@@ -58,7 +58,11 @@ enter_fresh_run_folder() {
   cp -r "$1/Files" "$1/glimmet" "$work/" || exit 1
   cd "$work" || exit 1
   rm -f Files/Setup.ini Files/Debug.txt Files/291/nuscores.dat Files/291/crash.dat Files/*.png
+  set_program_environment
+}
 
+# The environment every script starts the program in: no sound card, the display of start_display.
+set_program_environment() {
   export SDL_AUDIODRIVER=dummy
   unset SDL_VIDEODRIVER
   # The engine test passes batches of up to 1500 sprites whatever it measures: scripts that run side by
@@ -171,6 +175,19 @@ press() {
 }
 # Single keys 150 ms apart, for the name entry, which takes one character and one Backspace a frame.
 tap() { xdotool windowfocus --sync "$wid" key --delay 150 "$@" 2>/dev/null; }
+
+# screenshot COPY [TENTHS]: F11 on the window, a second after any earlier one (a screenshot within the
+# same second would replace the last), then a wait (at most TENTHS tenths of a second, 100) until the
+# log says it was saved, which also shows that the window runs frames. The picture is copied to COPY
+# unless COPY is empty.
+screenshot() {
+  local before
+  before=$(shots)
+  sleep 1.1
+  press F11
+  wait_until "${2:-100}" more_shots_than "$before" || fail "F11 saved no screenshot${1:+ for $1}"
+  [ -z "$1" ] || cp "$(ls -t Files/Flonders\ Glimmet\ \(Screenshot_*\).png | head -n 1)" "$1"
+}
 
 # Whether the pointer has left the corner where start_program put it.
 pointer_moved() { [ "$(xdotool getmouselocation 2>/dev/null | cut -d' ' -f1-2)" != "x:0 y:0" ]; }
