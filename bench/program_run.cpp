@@ -9,7 +9,9 @@
 //     display and audio closed), timed alone on an open display, is taken off. On the virtual clock
 //     the engine test would run all 40 of its batches, so a virtual cost of 0.05 ms a drawn image
 //     ends it after its two smallest ones, as on a slow machine: 30 intro frames and 20 frames of 501
-//     and 1001 sprites are drawn for real. The median of several runs.
+//     and 1001 sprites are drawn for real. The median of several runs. Beside it, the engine test alone
+//     (the same two batches) on a display opened as the program opens it: the share of the start-up
+//     that the test's own 50 frames cost, whatever the loading costs.
 //   game: peak resident memory (VmHWM) of one whole game: start, title, Return, a game left alone
 //     until its clock runs out, the name confirmed with a click, the title, Escape, the farewell
 //     screen, a key. The record must be in the score list afterwards, or the figure is not printed.
@@ -28,6 +30,7 @@
 #include "app/program.h"
 #include "app/shutdown.h"
 #include "base/state.h"
+#include "display/engine_test.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/draw_log.h"
@@ -94,18 +97,36 @@ double WayOutMs(const std::string& start, const std::string& driver) {
     return ms;
 }
 
+// Real milliseconds of the engine test alone, cut to its two smallest batches as in a start-up, on a
+// display opened as the program opens it: the share of the start-up that its frames cost.
+double EngineTestMs(const std::string& start, const std::string& driver) {
+    OpenGameDisplay(BackendOf(driver));
+    SetImageDrawCost(EngineTestImageCost);
+    double started = NowMs();
+    EngineTest(60, 2);
+    double ms = NowMs() - started;
+    SetImageDrawCost(0);
+    CloseDisplay();
+    FilesFolder.clear();
+    ChangeDir(start);
+    return ms;
+}
+
 int StartUp(const std::string& driver, int runs) {
     const std::string start = CurrentDir();
-    std::vector<double> whole, out;
+    std::vector<double> whole, out, test;
     for (int run = 0; run <= runs; run++) { // the first run warms the caches and is not counted
         FreshRunFolder(start, driver);
         PressKey(KeyEscape, AtOnce());
         double ms = RunProgramMs();
         FreshRunFolder(start, driver);
         double way = WayOutMs(start, driver);
+        FreshRunFolder(start, driver);
+        double engineTest = EngineTestMs(start, driver);
         if (run == 0) continue;
         whole.push_back(ms);
         out.push_back(way);
+        test.push_back(engineTest);
     }
     ChangeDir(start);
     double startUp = Median(whole) - Median(out);
@@ -113,6 +134,9 @@ int StartUp(const std::string& driver, int runs) {
                 "way out %.0f ms; median of %d)\n",
                 driver.c_str(), startUp, Median(whole), Median(out), runs);
     std::printf("BENCH %s.startup_ms %.1f\n", driver.c_str(), startUp);
+    std::printf("%s: of it, the engine test's 50 frames alone: %.0f ms (median of %d)\n", driver.c_str(),
+                Median(test), runs);
+    std::printf("BENCH %s.startup_engine_test_ms %.1f\n", driver.c_str(), Median(test));
     return 0;
 }
 

@@ -124,8 +124,7 @@ bool ReplaceFrame(int density) {
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (frame == nullptr || SDL_SetRenderTarget(renderer, frame) != 0) {
         if (frame != nullptr) SDL_DestroyTexture(frame);
-        if (Render.frame != nullptr)
-            SDL_SetRenderTarget(renderer, Render.offScreen ? Render.scratch : Render.frame);
+        if (Render.frame != nullptr) SDL_SetRenderTarget(renderer, DrawingTarget());
         return false;
     }
     SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
@@ -297,6 +296,10 @@ Pixmap GrabFramePixels(int x, int y, int width, int height) {
 
 } // namespace
 
+SDL_Texture* DrawingTarget() {
+    return Render.offScreen ? Render.scratch : Render.frame;
+}
+
 SDL_Renderer* ActiveRenderer() {
     return RasterisingSkipped() ? nullptr : Render.renderer;
 }
@@ -441,7 +444,7 @@ void PresentFrame(bool vsync) {
     // screen's pixels.
     if (density != Render.density && density != RefusedDensity && !SetFrameDensity(density))
         RefusedDensity = density;
-    SDL_SetRenderTarget(renderer, Render.offScreen ? Render.scratch : Render.frame);
+    SDL_SetRenderTarget(renderer, DrawingTarget());
 }
 
 void DrawOffScreen(bool on) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/area.h"
+#include "platform/pixmap.h"
 #include "platform/render_state.h"
 
 namespace glimmet {
@@ -89,13 +90,9 @@ std::vector<float> FillsKey(const std::vector<FilledRect>& rects, const Placemen
     return key;
 }
 
-// The software renderer: the batch rasterised here into a frame-sized picture (kept while the same
-// batch comes again) and copied over the frame; false when the texture cannot be had.
-bool DrawFillsPicture(SDL_Renderer* renderer, const std::vector<FilledRect>& rects) {
-    Placement place = PlacementAt(0, 0);
-    std::vector<float> key = FillsKey(rects, place);
-    if (Render.fills != nullptr && key == Render.fillsKey)
-        return SDL_RenderCopy(renderer, Render.fills, nullptr, nullptr) == 0;
+// The software renderer: the batch rasterised here into a frame-sized picture, in place of SDL's
+// geometry fill, which is far slower; false when the texture cannot be had.
+bool PaintFillsPicture(SDL_Renderer* renderer, const std::vector<FilledRect>& rects, Placement place) {
     if (Render.fills == nullptr) {
         Render.fills = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                          Render.frameW, Render.frameH);
@@ -107,16 +104,13 @@ bool DrawFillsPicture(SDL_Renderer* renderer, const std::vector<FilledRect>& rec
         place.anchorY = rect.y;
         PaintRect(picture, Render.frameW, Render.frameH, place, rect);
     }
-    bool everyPixel = std::all_of(picture.begin(), picture.end(), [](Uint32 p) { return p != 0; });
-    SDL_SetTextureBlendMode(Render.fills, everyPixel ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_UpdateTexture(Render.fills, nullptr, picture.data(), Render.frameW * 4);
-    Render.fillsKey = std::move(key);
-    return SDL_RenderCopy(renderer, Render.fills, nullptr, nullptr) == 0;
+    Render.fillsCoverAll = std::all_of(picture.begin(), picture.end(), [](Uint32 p) { return p != 0; });
+    return SDL_UpdateTexture(Render.fills, nullptr, picture.data(), Render.frameW * 4) == 0;
 }
 
-// The other renderers: every rectangle's two triangles in one geometry call, the same triangles
-// DrawRect would hand over one rectangle at a time. The rectangles are opaque, so they are copied
-// unblended: the same pixels, without reading the frame back under every one of them.
+// Every rectangle's two triangles in one geometry call, the same triangles DrawRect would hand over one
+// rectangle at a time. The rectangles are opaque, so they are copied unblended: the same pixels, without
+// reading the frame back under every one of them.
 bool DrawFillsGeometry(SDL_Renderer* renderer, const std::vector<FilledRect>& rects) {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
@@ -135,6 +129,54 @@ bool DrawFillsGeometry(SDL_Renderer* renderer, const std::vector<FilledRect>& re
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     return SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
                               indices.data(), static_cast<int>(indices.size())) == 0;
+}
+
+// The accelerated renderers: the batch's triangles drawn into a frame-sized target of its own, cleared
+// to nothing. The same triangles on a target of the frame's size cover the same pixels with the same
+// colours, so copying the picture leaves what drawing them leaves. Whether they cover every pixel is read
+// back once here. False, the drawing target restored, when the target cannot be had.
+bool RenderFillsPicture(SDL_Renderer* renderer, const std::vector<FilledRect>& rects) {
+    if (Render.fills == nullptr) {
+        Render.fills = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         Render.frameW, Render.frameH);
+        if (Render.fills == nullptr) return false;
+    }
+    std::vector<Uint32> picture(static_cast<size_t>(Render.frameW) * static_cast<size_t>(Render.frameH), 0);
+    bool drawn = SDL_SetRenderTarget(renderer, Render.fills) == 0;
+    if (drawn) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        drawn = DrawFillsGeometry(renderer, rects) &&
+                SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, picture.data(),
+                                     Render.frameW * 4) == 0;
+    }
+    SDL_SetRenderTarget(renderer, DrawingTarget());
+    Render.fillsCoverAll =
+        std::all_of(picture.begin(), picture.end(), [](Uint32 p) { return AlphaOf(p) != 0; });
+    return drawn;
+}
+
+// Draws the batch from its frame-sized picture, made when needed; false when no picture can be had.
+// The software renderer makes it at once. The others draw a batch seen for the first time as triangles
+// and make the picture when the same batch comes again: a batch that changes every frame (a backdrop
+// fading to another tint) then costs what it did, and one that stays (nearly always) one plain copy,
+// which costs llvmpipe a fraction of the many thin turned triangles of a backdrop.
+bool DrawFillsPicture(SDL_Renderer* renderer, const std::vector<FilledRect>& rects) {
+    Placement place = PlacementAt(0, 0);
+    std::vector<float> key = FillsKey(rects, place);
+    if (Render.fills == nullptr || key != Render.fillsKey) {
+        const bool software = Render.backend == 2;
+        if (!software && key != Render.fillsSeen) {
+            Render.fillsSeen = std::move(key);
+            return DrawFillsGeometry(renderer, rects);
+        }
+        Render.fillsKey.clear();
+        if (!(software ? PaintFillsPicture(renderer, rects, place) : RenderFillsPicture(renderer, rects)))
+            return false;
+        Render.fillsKey = std::move(key);
+    }
+    SDL_SetTextureBlendMode(Render.fills, Render.fillsCoverAll ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return SDL_RenderCopy(renderer, Render.fills, nullptr, nullptr) == 0;
 }
 
 } // namespace
@@ -286,8 +328,7 @@ void FillRects(const std::vector<FilledRect>& rects) {
     bool opaque = Pen.alpha >= 1.0f && (Pen.blend == BlendSolid || Pen.blend == BlendAlpha);
     SDL_Renderer* renderer = ActiveRenderer();
     bool drawn = false;
-    if (opaque && renderer != nullptr && !rects.empty())
-        drawn = Render.backend == 2 ? DrawFillsPicture(renderer, rects) : DrawFillsGeometry(renderer, rects);
+    if (opaque && renderer != nullptr && !rects.empty()) drawn = DrawFillsPicture(renderer, rects);
     for (const FilledRect& rect : rects) {
         SetColor(rect.r, rect.g, rect.b);
         if (drawn) {

@@ -49,9 +49,10 @@ struct FilledRect {
 // earlier ones: pixel for pixel the picture a DrawRect of each would give, in one hand-over to the
 // renderer. On the software renderer the batch is rasterised here, by that renderer's own rules, and
 // copied over the frame as one picture that is kept while the same batch comes again (large turned
-// triangles cost the software renderer their whole bounding box); on the others every triangle goes in
-// one geometry call. Each rectangle is logged as a DrawRect. With an alpha below 1 or a blend kind other
-// than solid or alpha it is exactly a DrawRect of each.
+// triangles cost the software renderer their whole bounding box). On the others every triangle goes in
+// one geometry call, into a frame-sized target of its own once the same batch comes a second time, and
+// that picture is copied while the batch stays the same. Each rectangle is logged as a DrawRect. With an
+// alpha below 1 or a blend kind other than solid or alpha it is exactly a DrawRect of each.
 void FillRects(const std::vector<FilledRect>& rects);
 
 } // namespace glimmet

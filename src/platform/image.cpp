@@ -367,7 +367,7 @@ bool MakePairPicture(SDL_Renderer* renderer, ImageRec& a, ImageRec& b, PairPictu
     bool scaled = SDL_SetRenderTarget(renderer, target) == 0 &&
                   ScaledFrame(renderer, a, pair.frame, size, under) &&
                   ScaledFrame(renderer, b, pair.frame, size, over);
-    SDL_SetRenderTarget(renderer, Render.offScreen ? Render.scratch : Render.frame);
+    SDL_SetRenderTarget(renderer, DrawingTarget());
     SDL_DestroyTexture(target);
     if (!scaled) return false;
     for (size_t i = 0; i < under.size(); i++) under[i] = ComposePixel(under[i], over[i], pair.overAlpha);

@@ -21,14 +21,21 @@ struct RenderState {
     int backend = -1;               // 0 opengl, 1 opengles2, 2 software, -1 SDL's own choice or closed
     std::string rendererName;       // SDL's name of the renderer in use
     bool vsync = false;             // what the renderer was last set to
-    SDL_Texture* fills = nullptr;   // the last FillRects picture, frame-sized
+    SDL_Texture* fills = nullptr;   // the last FillRects picture, frame-sized (a target on opengl)
+    bool fillsCoverAll = false;     // every pixel of it is covered: copied without blending
     std::vector<float> fillsKey;    // what that picture was made from
+    std::vector<float> fillsSeen;   // the last batch drawn as triangles (opengl: the picture is made
+                                    // when the same batch comes again)
 };
 
 extern RenderState Render;
 
 // The renderer, when a display is open and rasterising is on; null otherwise.
 SDL_Renderer* ActiveRenderer();
+
+// The texture drawing goes to: the frame, or the scratch target while drawing off screen. Code that
+// draws into a texture of its own sets this back as the target afterwards.
+SDL_Texture* DrawingTarget();
 
 // Makes the frame the opened size times density in display pixels, keeping the picture drawn so far
 // (scaled) and the drawing area. The present calls it when the window's density changed (a window moved

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/area.h"
+#include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/render_state.h"
 #include "platform/sanitizer.h"
@@ -340,16 +341,22 @@ class DisplayOnX : public DisplayTest, public testing::WithParamInterface<int> {
     }
 };
 
-TEST_P(DisplayOnX, DrawsIntoTheReadableFrame) {
+// Opens a 320 x 240 display on the test's X display with the back-end; why it cannot, or "".
+std::string OpenOnX(int backend) {
     const char* x = std::getenv("GLIMMET_E2E_DISPLAY");
-    if (x == nullptr || *x == '\0') GTEST_SKIP() << "no X display for this run";
-    if (UnderAddressSanitizer()) GTEST_SKIP() << "GL drivers are not checked for leaks";
+    if (x == nullptr || *x == '\0') return "no X display for this run";
+    if (UnderAddressSanitizer()) return "GL drivers are not checked for leaks";
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("DISPLAY", x, 1);
-    SelectBackend(GetParam());
-    ASSERT_TRUE(OpenDisplay(320, 240, 0, 60, "test"));
-    if (VideoDriverName() != "x11")
-        GTEST_SKIP() << "the video system was already started on " << VideoDriverName();
+    SelectBackend(backend);
+    if (!OpenDisplay(320, 240, 0, 60, "test")) return "";
+    if (VideoDriverName() != "x11") return "the video system was already started on " + VideoDriverName();
+    return "";
+}
+
+TEST_P(DisplayOnX, DrawsIntoTheReadableFrame) {
+    if (std::string why = OpenOnX(GetParam()); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(DisplayIsOpen());
     EXPECT_EQ(DisplayBackend(), GetParam());
     EXPECT_EQ(DisplayRendererName(), BackendDrivers[GetParam()]);
     SetVirtualResolution(640, 480);
@@ -368,6 +375,48 @@ TEST_P(DisplayOnX, DrawsIntoTheReadableFrame) {
     EXPECT_TRUE(ColourNear(PixelAt(70, 60), 0, 0, 0));
     EXPECT_TRUE(ColourNear(PixelAt(200, 147), 255, 255, 255));
     EXPECT_TRUE(ColourNear(PixelAt(200, 153), 0, 0, 0));
+}
+
+// A batch of filled rectangles goes to the renderer as triangles the first time and as a picture of its
+// own once the same batch comes again: each time it must leave the pixels its rectangles drawn one by
+// one leave, over a ground it covers wholly and over one it leaves gaps in, also after it changed.
+TEST_P(DisplayOnX, RectangleBatchesLeaveWhatTheirRectanglesLeave) {
+    if (std::string why = OpenOnX(GetParam()); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(DisplayIsOpen());
+    auto ground = [] {
+        ResetPen();
+        SetColor(0, 90, 0);
+        DrawRect(0, 0, 320, 240);
+        SetRotation(-45);
+    };
+    struct Case {
+        const char* name;
+        float height; // of stripes every 30 pixels
+        int shade;
+    };
+    const Case cases[] = {{"covering", 30, 40}, {"with gaps", 20, 40}, {"covering, other colours", 30, 90}};
+    for (const Case& c : cases) {
+        std::vector<FilledRect> stripes;
+        for (int i = 0; i <= 240; i += 10)
+            stripes.push_back(FilledRect{-100, static_cast<float>(3 * i), 320 + 1800, c.height,
+                                         c.shade + i / 2, 255 - c.shade, 90});
+        ground();
+        for (const FilledRect& stripe : stripes) {
+            SetColor(stripe.r, stripe.g, stripe.b);
+            DrawRect(stripe.x, stripe.y, stripe.width, stripe.height);
+        }
+        const Pixmap single = GrabScreen(0, 0, 320, 240);
+        for (int time = 1; time <= 3; time++) {
+            ground();
+            FillRects(stripes);
+            Pixmap batch = GrabScreen(0, 0, 320, 240);
+            int differing = 0;
+            for (size_t i = 0; i < batch.pixels.size(); i++) differing += batch.pixels[i] != single.pixels[i];
+            EXPECT_EQ(differing, 0) << c.name << ", time " << time;
+        }
+        const bool gaps = c.height < 30;
+        EXPECT_EQ(static_cast<bool>(ColourNear(PixelAt(319, 239), 0, 90, 0)), gaps) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Accelerated, DisplayOnX, testing::Values(0, 1));
