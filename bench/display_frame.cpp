@@ -2,7 +2,8 @@
 //   - ShowFrame alone: median and 99th percentile FrameTime, and the Fps it settles at (pacing in);
 //     then its cost with the pacing excluded: the pacing's sleeps on the virtual clock cost nothing,
 //     the rest (overlay off, messages, the present) real time; the bare loop is clear, copy of the
-//     frame target to the window and present;
+//     frame target to the window and present; and the least a screen covered by pictures costs in bare
+//     SDL: one opaque frame-sized picture copied onto the cleared target, then the same;
 //   - BeginFrame(1) + DrawBackdrop, steady (same tint) and fading (new tint every frame); the bare loop
 //     is the 97 stripes as one SDL_RenderGeometry batch;
 //   - a title-like frame (backdrop, 100 text lines, 300 sprites) and a game-like frame (the game's wall
@@ -173,6 +174,26 @@ void BareFigures(const char* driver) {
                                indices.data(), static_cast<int>(indices.size()));
             readBack();
         });
+        // The least a screen that covers the frame with pictures costs: one opaque frame-sized picture
+        // copied onto the cleared target, then the copy to the window and the present.
+        std::vector<Uint32> pixels(static_cast<size_t>(Width) * Height);
+        for (size_t i = 0; i < pixels.size(); i++)
+            pixels[i] = 0xFF000000u | static_cast<Uint32>(i * 2654435761u >> 8);
+        SDL_Texture* picture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, Width, Height);
+        double pictured = -1;
+        if (picture != nullptr) {
+            SDL_UpdateTexture(picture, nullptr, pixels.data(), Width * 4);
+            SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+            pictured = MedianFrameMs(Runs, Frames, [&] {
+                SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+                SDL_RenderClear(renderer);
+                SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+                PresentBare(bare);
+                readBack();
+            });
+            SDL_DestroyTexture(picture);
+        }
         // What the copy of the frame target costs: the same clear and present straight into the window.
         SDL_SetRenderTarget(renderer, nullptr);
         double direct = MedianFrameMs(Runs, Frames, [&] {
@@ -187,6 +208,10 @@ void BareFigures(const char* driver) {
             "geometry batch %.2f ms\n",
             present, direct, backdrop);
         std::printf("BENCH %s.bare_present_ms %.3f\n", driver, present);
+        if (pictured >= 0) {
+            std::printf("  bare SDL: one frame-sized picture + present %.2f ms\n", pictured);
+            std::printf("BENCH %s.bare_picture_frame_ms %.3f\n", driver, pictured);
+        }
     }
     CloseBareWindow(bare);
 }
