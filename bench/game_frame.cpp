@@ -9,7 +9,8 @@
 //     else (the frame's drawing and its present) in real time; per frame;
 //   - bare SDL: the image draws and rectangles that one game frame made (taken from its draw log),
 //     replayed with SDL_RenderCopyExF / SDL_RenderFillRectF from textures made of the same pictures,
-//     into a target texture, one pixel read back; second figure with the copy to the window and present.
+//     placed about their centres as the game's are, opaque ones unblended, into a target texture, one
+//     pixel read back; second figure with the copy to the window and present.
 // Each frame figure is the median over several runs of the mean of a run (the machine is shared).
 //
 // Run from build/run (the game data comes from Files/). Software runs in a window when DISPLAY is set,
@@ -110,33 +111,44 @@ void OneGameFrame() {
     GameFrame();
 }
 
-// The pictures of the game as bare textures, with the image layer's masking and filtering.
-SDL_Texture* BareTexture(SDL_Renderer* renderer, const std::string& file) {
+// A picture of the game as a bare texture, with the image layer's masking and filtering.
+struct BarePicture {
+    SDL_Texture* texture = nullptr;
+    int perRow = 0;      // frames of 32 x 32 in a row; 0: the whole picture is one frame
+    bool opaque = false; // masking left every pixel covering
+};
+
+BarePicture LoadBarePicture(SDL_Renderer* renderer, const std::string& file, bool framed) {
+    BarePicture picture;
     Pixmap p = LoadPixmap(file);
-    if (PixmapEmpty(p)) return nullptr;
-    for (uint32_t& pixel : p.pixels)
+    if (PixmapEmpty(p)) return picture;
+    picture.opaque = true;
+    for (uint32_t& pixel : p.pixels) {
         if ((pixel & 0xFFFFFF) == 0) pixel = 0;
-    SDL_Texture* t =
+        picture.opaque = picture.opaque && (pixel >> 24) == 255;
+    }
+    picture.perRow = framed ? p.width / 32 : 0;
+    picture.texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
-    if (t == nullptr) return nullptr;
-    SDL_UpdateTexture(t, nullptr, p.pixels.data(), p.width * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return t;
+    if (picture.texture == nullptr) return picture;
+    SDL_UpdateTexture(picture.texture, nullptr, p.pixels.data(), p.width * 4);
+    SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
+    return picture;
 }
 
 struct BareDraw {
     SDL_Texture* texture = nullptr; // null: a filled rectangle
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_Rect source{};
     SDL_FRect dest{};
     SDL_RendererFlip flip = SDL_FLIP_NONE;
     Uint8 r = 255, g = 255, b = 255, a = 255;
 };
 
-// The logged image and rectangle draws of one frame, in window pixels.
+// The logged image and rectangle draws of one frame, in window pixels. An opaque picture drawn at full
+// alpha is copied unblended, as any careful SDL program would (and the image layer does).
 std::vector<BareDraw> BareDraws(const std::vector<DrawRecord>& log,
-                                const std::map<int, SDL_Texture*>& textures,
-                                const std::map<int, int>& perRow) {
+                                const std::map<int, BarePicture>& pictures) {
     const float k = static_cast<float>(Width) / static_cast<float>(ScreenW);
     std::vector<BareDraw> draws;
     for (const DrawRecord& d : log) {
@@ -145,18 +157,23 @@ std::vector<BareDraw> BareDraws(const std::vector<DrawRecord>& log,
         bare.a = static_cast<Uint8>(d.alpha * 255);
         if (d.kind == DrawKind::Rect) {
             bare.dest = {d.x * k, d.y * k, d.w * k, d.h * k};
-        } else if (d.kind == DrawKind::Image && textures.count(d.image) != 0) {
-            bare.texture = textures.at(d.image);
+        } else if (d.kind == DrawKind::Image && pictures.count(d.image) != 0) {
+            const BarePicture& picture = pictures.at(d.image);
+            bare.texture = picture.texture;
+            bare.blend = picture.opaque && bare.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
             int w = 0, h = 0;
             SDL_QueryTexture(bare.texture, nullptr, nullptr, &w, &h);
-            int columns = perRow.at(d.image);
+            const int columns = picture.perRow;
             if (columns > 0) w = h = 32;
             bare.source = {columns > 0 ? d.frame % columns * 32 : 0, columns > 0 ? d.frame / columns * 32 : 0,
                            w, h};
+            // The game loads every picture with its handle at its centre: the logged position is the
+            // centre of the drawn picture, mirrored or not.
             float dw = static_cast<float>(w) * std::abs(d.scaleX) * k;
-            bare.dest = {d.x * k - (d.scaleX < 0 ? dw : 0), d.y * k, dw,
-                         static_cast<float>(h) * d.scaleY * k};
-            if (d.scaleX < 0) bare.flip = SDL_FLIP_HORIZONTAL;
+            float dh = static_cast<float>(h) * std::abs(d.scaleY) * k;
+            bare.dest = {d.x * k - dw / 2, d.y * k - dh / 2, dw, dh};
+            bare.flip = static_cast<SDL_RendererFlip>((d.scaleX < 0 ? SDL_FLIP_HORIZONTAL : 0) |
+                                                      (d.scaleY < 0 ? SDL_FLIP_VERTICAL : 0));
         } else {
             continue; // texts: the two of the top line, not replayed
         }
@@ -175,6 +192,7 @@ void ReplayBare(SDL_Renderer* renderer, const std::vector<BareDraw>& draws) {
             SDL_RenderFillRectF(renderer, &d.dest);
             continue;
         }
+        SDL_SetTextureBlendMode(d.texture, d.blend);
         SDL_SetTextureColorMod(d.texture, d.r, d.g, d.b);
         SDL_SetTextureAlphaMod(d.texture, d.a);
         SDL_RenderCopyExF(renderer, d.texture, &d.source, &d.dest, 0, nullptr, d.flip);
@@ -185,13 +203,13 @@ void ReplayBare(SDL_Renderer* renderer, const std::vector<BareDraw>& draws) {
 void BareFigures(const char* driver, const std::vector<DrawRecord>& log) {
     BareWindow bare = OpenBareWindow(driver, Width, Height);
     SDL_Renderer* renderer = bare.renderer;
-    SDL_Texture* tiles = bare.frame ? BareTexture(renderer, "gfx.png") : nullptr;
-    SDL_Texture* wall = bare.frame ? BareTexture(renderer, "wall.png") : nullptr;
-    if (tiles != nullptr && wall != nullptr) {
-        int tilesW = 0;
-        SDL_QueryTexture(tiles, nullptr, nullptr, &tilesW, nullptr);
-        std::vector<BareDraw> draws = BareDraws(log, {{TileSheet, tiles}, {WallImage, wall}},
-                                                {{TileSheet, tilesW / 32}, {WallImage, 0}});
+    BarePicture tiles, wall;
+    if (bare.frame != nullptr) {
+        tiles = LoadBarePicture(renderer, "gfx.png", true);
+        wall = LoadBarePicture(renderer, "wall.png", false);
+    }
+    if (tiles.texture != nullptr && wall.texture != nullptr) {
+        std::vector<BareDraw> draws = BareDraws(log, {{TileSheet, tiles}, {WallImage, wall}});
         double drawn = MedianFrameMs(Runs, Frames, [&] {
             ReplayBare(renderer, draws);
             WaitForBareRenderer(renderer);
@@ -205,7 +223,7 @@ void BareFigures(const char* driver, const std::vector<DrawRecord>& log) {
                     draws.size(), drawn, presented);
         std::printf("BENCH %s.bare_game_frame_ms %.3f\n", driver, presented);
     }
-    for (SDL_Texture* t : {tiles, wall})
+    for (SDL_Texture* t : {tiles.texture, wall.texture})
         if (t != nullptr) SDL_DestroyTexture(t);
     CloseBareWindow(bare);
 }
