@@ -176,14 +176,12 @@ void BareFigures(const char* driver) {
         });
         // The least a screen that covers the frame with pictures costs: one opaque frame-sized picture
         // copied onto the cleared target, then the copy to the window and the present.
-        std::vector<Uint32> pixels(static_cast<size_t>(Width) * Height);
-        for (size_t i = 0; i < pixels.size(); i++)
-            pixels[i] = 0xFF000000u | static_cast<Uint32>(i * 2654435761u >> 8);
+        const Pixmap opaque = Picture(Width, Height, 0, false);
         SDL_Texture* picture =
             SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, Width, Height);
         double pictured = -1;
         if (picture != nullptr) {
-            SDL_UpdateTexture(picture, nullptr, pixels.data(), Width * 4);
+            SDL_UpdateTexture(picture, nullptr, opaque.pixels.data(), Width * 4);
             SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
             pictured = MedianFrameMs(Runs, Frames, [&] {
                 SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);

@@ -90,6 +90,11 @@ std::vector<float> FillsKey(const std::vector<FilledRect>& rects, const Placemen
     return key;
 }
 
+// Whether a frame-sized picture of the rectangles covers every pixel, so that it can be copied unblended.
+bool CoversEveryPixel(const std::vector<Uint32>& picture) {
+    return std::all_of(picture.begin(), picture.end(), [](Uint32 p) { return AlphaOf(p) != 0; });
+}
+
 // The software renderer: the batch rasterised here into a frame-sized picture, in place of SDL's
 // geometry fill, which is far slower; false when the texture cannot be had.
 bool PaintFillsPicture(SDL_Renderer* renderer, const std::vector<FilledRect>& rects, Placement place) {
@@ -104,7 +109,7 @@ bool PaintFillsPicture(SDL_Renderer* renderer, const std::vector<FilledRect>& re
         place.anchorY = rect.y;
         PaintRect(picture, Render.frameW, Render.frameH, place, rect);
     }
-    Render.fillsCoverAll = std::all_of(picture.begin(), picture.end(), [](Uint32 p) { return p != 0; });
+    Render.fillsCoverAll = CoversEveryPixel(picture);
     return SDL_UpdateTexture(Render.fills, nullptr, picture.data(), Render.frameW * 4) == 0;
 }
 
@@ -151,8 +156,7 @@ bool RenderFillsPicture(SDL_Renderer* renderer, const std::vector<FilledRect>& r
                                      Render.frameW * 4) == 0;
     }
     SDL_SetRenderTarget(renderer, DrawingTarget());
-    Render.fillsCoverAll =
-        std::all_of(picture.begin(), picture.end(), [](Uint32 p) { return AlphaOf(p) != 0; });
+    Render.fillsCoverAll = CoversEveryPixel(picture);
     return drawn;
 }
 
